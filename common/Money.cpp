@@ -51,7 +51,10 @@ std::optional<Money> Money::parse(QStringView text)
         return std::nullopt;
     for (int i = fractionDigits; i < 4; ++i)
         fraction *= 10;
-    const std::int64_t units = whole * Scale + fraction;
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(whole, Scale, &units) ||
+        __builtin_add_overflow(units, fraction, &units))
+        return std::nullopt;
     return Money(negative ? -units : units);
 }
 

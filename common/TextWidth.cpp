@@ -3,7 +3,9 @@
 #include <array>
 #include <bitset>
 #include <iconv.h>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tvk {
 
@@ -20,6 +22,7 @@ public:
     }
     bool encodable(char16_t c) const { return m_encodable.test(c); }
     bool twoBytes(char16_t c) const { return m_twoBytes.test(c); }
+    std::uint16_t code(char16_t c) const { return m_codes[c]; }
 
 private:
     Gbk()
@@ -32,6 +35,7 @@ private:
                 continue; // surrogates never stand alone in valid text
             if (c < 0x80) {
                 m_encodable.set(c);
+                m_codes[c] = std::uint16_t(c);
                 continue;
             }
             if (cd == reinterpret_cast<iconv_t>(-1))
@@ -46,8 +50,12 @@ private:
                 const size_t produced = sizeof out - outLeft;
                 if (produced == 1 || produced == 2) {
                     m_encodable.set(c);
-                    if (produced == 2)
+                    const auto b0 = static_cast<unsigned char>(out[0]);
+                    m_codes[c] = std::uint16_t(b0);
+                    if (produced == 2) {
                         m_twoBytes.set(c);
+                        m_codes[c] = std::uint16_t(b0 << 8 | static_cast<unsigned char>(out[1]));
+                    }
                 }
             }
         }
@@ -56,6 +64,7 @@ private:
     }
     std::bitset<0x10000> m_encodable;
     std::bitset<0x10000> m_twoBytes;
+    std::vector<std::uint16_t> m_codes = std::vector<std::uint16_t>(0x10000, 0);
 };
 
 } // namespace
@@ -96,5 +105,11 @@ QStringView gbkPrefix(QStringView text, int maxBytes)
     }
     return text.first(i);
 }
+
+} // namespace tvk
+
+namespace tvk {
+
+std::uint16_t gbkCode(char16_t c) { return Gbk::instance().code(c); }
 
 } // namespace tvk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 
 namespace tvk {
@@ -12,6 +13,12 @@ std::optional<int> gbkByteLength(QStringView text);
 
 // True when every character of the text exists in code page 936.
 bool isGbkRepresentable(QStringView text);
+
+// The code page 936 code of a character: the byte for ASCII, the two bytes (lead byte high)
+// for the others; 0 when the code page has no such character. Ordering text by these codes
+// puts the common Chinese characters in pinyin order, as the database's Chinese_PRC collation
+// does.
+std::uint16_t gbkCode(char16_t c);
 
 // The longest prefix of text that fits into maxBytes GBK bytes (never splits a character).
 QStringView gbkPrefix(QStringView text, int maxBytes);

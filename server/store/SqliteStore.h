@@ -1,0 +1,36 @@
+#pragma once
+
+#include "StoreConnection.h"
+
+#include <QString>
+#include <memory>
+
+namespace tvk::server {
+
+struct SqliteOptions {
+    QString path;                 // the store file: both databases live in it
+    bool synchronousFull = true;  // a commit survives a power loss (else: survives a crash)
+    int busyTimeoutMs = 30000;    // how long a writer waits for another's transaction
+    int cacheKiB = 4096;          // page cache per connection
+};
+
+// The embedded SQLite store: one file in WAL mode, one connection per session. Readers never
+// block writers; writers take the lock in turn.
+class SqliteStore {
+public:
+    explicit SqliteStore(SqliteOptions options);
+
+    // Creates the file with the store's own bookkeeping tables; fails when it exists.
+    void create();
+    // Checks that the file exists and is a TVK store.
+    void checkExisting() const;
+    bool exists() const;
+
+    std::unique_ptr<StoreConnection> connect() const;
+    const SqliteOptions &options() const { return m_options; }
+
+private:
+    SqliteOptions m_options;
+};
+
+} // namespace tvk::server
