@@ -32,7 +32,8 @@ void TvkServer::incomingConnection(qintptr socketDescriptor)
     auto *worker = new SessionWorker(socketDescriptor, m_nextSession++, m_environment, m_options);
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SessionWorker::start);
-    connect(worker, &SessionWorker::finished, thread, &QThread::quit);
+    // Direct: quit() is thread-safe, and the server thread may be waiting in stop().
+    connect(worker, &SessionWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
     // Both are deleted here, in the server's thread, once the session's thread has ended.
     connect(thread, &QThread::finished, this, [this, thread] { release(thread); });
     m_threads.insert(thread);

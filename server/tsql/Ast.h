@@ -90,6 +90,7 @@ enum class LiteralKind {
     Float,   // with an exponent: "1e5", "2.5E-3"
     String,  // '...' (text holds the value, quotes undoubled)
     NString, // N'...'
+    Binary,  // 0x1F: text keeps it as written, "0x" included
 };
 
 struct Literal : Expr {

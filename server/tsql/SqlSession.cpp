@@ -334,8 +334,10 @@ void SqlSession::dispatch(const Statement &statement, BatchOutcome &outcome, std
     case StatementKind::If: {
         const auto &s = statement.as<IfStatement>();
         startStatement();
-        const Value condition = evaluate(*s.condition, std::nullopt);
-        const bool holds = !condition.isNull() && condition.asInteger() != 0;
+        const BoundStatement bound = Binder(*this, dialectFor(*m_store)).condition(*s.condition);
+        const server::StoreResult result = runBound(bound, 1);
+        const bool holds = !result.rows.empty() && !result.rows[0][0].isNull() &&
+                           result.rows[0][0].asInteger() != 0;
         m_error = 0;
         const Statement *branch = holds ? s.thenBranch.get() : s.elseBranch.get();
         if (branch && !executeStatement(*branch, outcome, maxRows))
