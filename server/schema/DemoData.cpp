@@ -433,6 +433,7 @@ void DemoData::load(tsql::SqlSession &session, SqliteConnection &connection,
     Sequence seq;
     Writer writer(connection, SqlDateTime::now());
     connection.exec(Schema::dropSqliteTriggersSql());
+    connection.setBulkLoad(true);
     connection.beginWrite();
     try {
         for (int i = 0; i < options.demoSubscribers; ++i) {
@@ -471,9 +472,11 @@ void DemoData::load(tsql::SqlSession &session, SqliteConnection &connection,
         connection.commit();
     } catch (...) {
         connection.rollback();
+        connection.setBulkLoad(false);
         connection.exec(Schema::createSqliteTriggersSql());
         throw;
     }
+    connection.setBulkLoad(false);
     connection.exec(Schema::createSqliteTriggersSql());
 }
 

@@ -204,11 +204,14 @@ QString Schema::createSqliteTriggersSql()
     sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_operator_delete AFTER DELETE ON operator BEGIN "
                           "DELETE FROM power WHERE operid = old.operatorid; END;\n");
     // Counts of end dates per class, so UserofClass need not scan every subscriber.
+    // Only end dates still ahead when written are counted: a date in the past never counts
+    // again, and leaving those out keeps the table to the few distinct future end dates.
     const QString add = QStringLiteral(
         "INSERT INTO tvk_class_end(classid, endday, n) SELECT %1, new.endday%1, 1 "
-        "WHERE new.endday%1 IS NOT NULL ON CONFLICT(classid, endday) DO UPDATE SET n = n + 1;");
+        "WHERE new.endday%1 > tsql_now() ON CONFLICT(classid, endday) DO UPDATE SET n = n + 1;");
     const QString remove = QStringLiteral(
-        "UPDATE tvk_class_end SET n = n - 1 WHERE classid = %1 AND endday = old.endday%1;");
+        "UPDATE tvk_class_end SET n = n - 1 WHERE classid = %1 AND endday = old.endday%1;"
+        "DELETE FROM tvk_class_end WHERE classid = %1 AND endday = old.endday%1 AND n <= 0;");
     sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_status_insert AFTER INSERT ON userstatus BEGIN ");
     for (int n = 1; n <= 16; ++n)
         sql += add.arg(n);
@@ -262,10 +265,11 @@ void Schema::installSqliteExtras(SqliteConnection &connection)
 
 void Schema::rebuildClassEndCounts(SqliteConnection &connection)
 {
+    connection.setStatementTime(SqlDateTime::now());
     QString sql = QStringLiteral("DELETE FROM tvk_class_end;");
     for (int n = 1; n <= 16; ++n)
         sql += QStringLiteral("INSERT INTO tvk_class_end(classid, endday, n) SELECT %1, endday%1, "
-                              "count(*) FROM userstatus WHERE endday%1 IS NOT NULL GROUP BY endday%1;")
+                              "count(*) FROM userstatus WHERE endday%1 > tsql_now() GROUP BY endday%1;")
                    .arg(n);
     connection.exec(sql);
 }

@@ -61,6 +61,7 @@ QString displayTable(const QString &storeName)
 } // namespace
 
 SqliteConnection::SqliteConnection(const SqliteOptions &options)
+    : m_synchronousFull(options.synchronousFull), m_cacheKiB(options.cacheKiB)
 {
     const QByteArray path = QFile::encodeName(options.path);
     const int rc = sqlite3_open_v2(path.constData(), &m_db,
@@ -104,6 +105,20 @@ void SqliteConnection::exec(const QString &sql)
         const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
         throwError(rc, message);
+    }
+}
+
+void SqliteConnection::setBulkLoad(bool on)
+{
+    if (on) {
+        exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+        exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    } else {
+        exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_cacheKiB));
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=%1")
+                 .arg(m_synchronousFull ? QStringLiteral("FULL") : QStringLiteral("NORMAL")));
     }
 }
 
@@ -367,8 +382,13 @@ std::vector<TableDef> SqliteConnection::builtInViews()
     view.database = DatabaseId::Working;
     view.name = QStringLiteral("UserofClass");
     view.isView = true;
-    view.columns.push_back({QStringLiteral("classid"), SqlType::integer(), false});
-    view.columns.push_back({QStringLiteral("usercount"), SqlType::integer(), false});
+    for (const char *name : {"classid", "usercount"}) {
+        ColumnDef column;
+        column.name = QString::fromLatin1(name);
+        column.type = SqlType::integer();
+        column.nullable = false;
+        view.columns.push_back(column);
+    }
     views.push_back(std::move(view));
     return views;
 }

@@ -39,6 +39,9 @@ public:
 
     // Plain SQL without parameters or results (DDL, pragmas); errors are thrown.
     void exec(const QString &sql);
+    // For loading a new store in bulk: no journal and no syncing until it is switched off
+    // again (a failed load is thrown away with its store anyway).
+    void setBulkLoad(bool on);
     sqlite3 *handle() const { return m_db; }
 
     // The SQLite column declaration of a catalog table, for DDL and for tests.
@@ -51,6 +54,8 @@ private:
     [[noreturn]] void throwError(int rc, const QString &context = {}) const;
 
     sqlite3 *m_db = nullptr;
+    bool m_synchronousFull = true;
+    int m_cacheKiB = 4096;
     SqliteFunctionState m_functionState;
     // Prepared statements by SQL text, most recently used first.
     struct CachedStatement {

@@ -16,7 +16,9 @@ std::unique_ptr<SelectStatement> cloneQuery(const std::unique_ptr<SelectStatemen
     return s ? s->cloneSelect() : nullptr;
 }
 
-TableRefPtr cloneTableRef(const TableRefPtr &t) { return t ? t->clone() : nullptr; }
+TableRefPtr cloneTableRef(const TableRefPtr &t) {
+    return t ? t->clone() : nullptr;
+}
 
 std::vector<TableRefPtr> cloneTableRefs(const std::vector<TableRefPtr> &refs) {
     std::vector<TableRefPtr> copies;
@@ -66,12 +68,16 @@ template <typename Node> std::unique_ptr<Node> emptyCopyOf(const Node &original)
 
 } // namespace
 
-bool ObjectName::operator==(const ObjectName &o) const { return parts == o.parts; }
+bool ObjectName::operator==(const ObjectName &o) const {
+    return parts == o.parts;
+}
 
 // ---------------------------------------------------------------------------------------
 // Expressions
 
-std::unique_ptr<Expr> Literal::clone() const { return std::make_unique<Literal>(*this); }
+std::unique_ptr<Expr> Literal::clone() const {
+    return std::make_unique<Literal>(*this);
+}
 
 bool Literal::equals(const Expr &other) const {
     if (other.kind != kind)
@@ -80,19 +86,25 @@ bool Literal::equals(const Expr &other) const {
     return literalKind == o.literalKind && text == o.text;
 }
 
-std::unique_ptr<Expr> ColumnRef::clone() const { return std::make_unique<ColumnRef>(*this); }
+std::unique_ptr<Expr> ColumnRef::clone() const {
+    return std::make_unique<ColumnRef>(*this);
+}
 
 bool ColumnRef::equals(const Expr &other) const {
     return other.kind == kind && parts == other.as<ColumnRef>().parts;
 }
 
-std::unique_ptr<Expr> Star::clone() const { return std::make_unique<Star>(*this); }
+std::unique_ptr<Expr> Star::clone() const {
+    return std::make_unique<Star>(*this);
+}
 
 bool Star::equals(const Expr &other) const {
     return other.kind == kind && qualifier == other.as<Star>().qualifier;
 }
 
-std::unique_ptr<Expr> Variable::clone() const { return std::make_unique<Variable>(*this); }
+std::unique_ptr<Expr> Variable::clone() const {
+    return std::make_unique<Variable>(*this);
+}
 
 bool Variable::equals(const Expr &other) const {
     return other.kind == kind && name == other.as<Variable>().name;
@@ -169,7 +181,8 @@ bool InList::equals(const Expr &other) const {
            equalExprLists(items, o.items);
 }
 
-InSubquery::InSubquery() : Expr(ExprKind::InSubquery) {}
+InSubquery::InSubquery()
+    : Expr(ExprKind::InSubquery) {}
 InSubquery::~InSubquery() = default;
 InSubquery::InSubquery(const InSubquery &o)
     : Expr(o)
@@ -177,7 +190,9 @@ InSubquery::InSubquery(const InSubquery &o)
     , query(cloneQuery(o.query))
     , negated(o.negated) {}
 
-std::unique_ptr<Expr> InSubquery::clone() const { return std::make_unique<InSubquery>(*this); }
+std::unique_ptr<Expr> InSubquery::clone() const {
+    return std::make_unique<InSubquery>(*this);
+}
 
 bool InSubquery::equals(const Expr &other) const {
     if (other.kind != kind)
@@ -218,11 +233,16 @@ bool IsNull::equals(const Expr &other) const {
     return negated == o.negated && equalExprs(operand.get(), o.operand.get());
 }
 
-Exists::Exists() : Expr(ExprKind::Exists) {}
+Exists::Exists()
+    : Expr(ExprKind::Exists) {}
 Exists::~Exists() = default;
-Exists::Exists(const Exists &o) : Expr(o), query(cloneQuery(o.query)) {}
+Exists::Exists(const Exists &o)
+    : Expr(o)
+    , query(cloneQuery(o.query)) {}
 
-std::unique_ptr<Expr> Exists::clone() const { return std::make_unique<Exists>(*this); }
+std::unique_ptr<Expr> Exists::clone() const {
+    return std::make_unique<Exists>(*this);
+}
 
 bool Exists::equals(const Expr &other) const {
     return other.kind == kind && equalSelects(query.get(), other.as<Exists>().query.get());
@@ -243,11 +263,16 @@ bool FunctionCall::equals(const Expr &other) const {
     return name == o.name && distinct == o.distinct && equalExprLists(args, o.args);
 }
 
-Subquery::Subquery() : Expr(ExprKind::Subquery) {}
+Subquery::Subquery()
+    : Expr(ExprKind::Subquery) {}
 Subquery::~Subquery() = default;
-Subquery::Subquery(const Subquery &o) : Expr(o), query(cloneQuery(o.query)) {}
+Subquery::Subquery(const Subquery &o)
+    : Expr(o)
+    , query(cloneQuery(o.query)) {}
 
-std::unique_ptr<Expr> Subquery::clone() const { return std::make_unique<Subquery>(*this); }
+std::unique_ptr<Expr> Subquery::clone() const {
+    return std::make_unique<Subquery>(*this);
+}
 
 bool Subquery::equals(const Expr &other) const {
     return other.kind == kind && equalSelects(query.get(), other.as<Subquery>().query.get());
@@ -262,7 +287,9 @@ Case::Case(const Case &o)
         whens.push_back(CaseWhen{cloneExpr(w.when), cloneExpr(w.then)});
 }
 
-std::unique_ptr<Expr> Case::clone() const { return std::make_unique<Case>(*this); }
+std::unique_ptr<Expr> Case::clone() const {
+    return std::make_unique<Case>(*this);
+}
 
 bool Case::equals(const Expr &other) const {
     if (other.kind != kind)
@@ -296,7 +323,9 @@ bool Cast::equals(const Expr &other) const {
 // ---------------------------------------------------------------------------------------
 // Table sources
 
-std::unique_ptr<TableRef> NamedTable::clone() const { return std::make_unique<NamedTable>(*this); }
+std::unique_ptr<TableRef> NamedTable::clone() const {
+    return std::make_unique<NamedTable>(*this);
+}
 
 bool NamedTable::equals(const TableRef &other) const {
     if (other.kind != kind)
@@ -312,7 +341,9 @@ JoinRef::JoinRef(const JoinRef &o)
     , right(cloneTableRef(o.right))
     , on(cloneExpr(o.on)) {}
 
-std::unique_ptr<TableRef> JoinRef::clone() const { return std::make_unique<JoinRef>(*this); }
+std::unique_ptr<TableRef> JoinRef::clone() const {
+    return std::make_unique<JoinRef>(*this);
+}
 
 bool JoinRef::equals(const TableRef &other) const {
     if (other.kind != kind)
@@ -322,7 +353,8 @@ bool JoinRef::equals(const TableRef &other) const {
            equalTableRefs(right.get(), o.right.get()) && equalExprs(on.get(), o.on.get());
 }
 
-DerivedTable::DerivedTable() : TableRef(TableRefKind::Derived) {}
+DerivedTable::DerivedTable()
+    : TableRef(TableRefKind::Derived) {}
 DerivedTable::~DerivedTable() = default;
 DerivedTable::DerivedTable(const DerivedTable &o)
     : TableRef(o)
@@ -359,7 +391,9 @@ SelectStatement::SelectStatement(const SelectStatement &o)
         orderBy.push_back(OrderItem{cloneExpr(item.expr), item.descending});
 }
 
-std::unique_ptr<Statement> SelectStatement::clone() const { return cloneSelect(); }
+std::unique_ptr<Statement> SelectStatement::clone() const {
+    return cloneSelect();
+}
 
 std::unique_ptr<SelectStatement> SelectStatement::cloneSelect() const {
     return std::make_unique<SelectStatement>(*this);
@@ -451,7 +485,8 @@ bool DeleteStatement::equals(const Statement &other) const {
     return table == o.table && equalExprs(where.get(), o.where.get());
 }
 
-DeclareStatement::DeclareStatement(const DeclareStatement &o) : Statement(o) {
+DeclareStatement::DeclareStatement(const DeclareStatement &o)
+    : Statement(o) {
     variables.reserve(o.variables.size());
     for (const VariableDeclaration &v : o.variables)
         variables.push_back(VariableDeclaration{v.name, v.type, cloneExpr(v.initialValue)});
@@ -469,8 +504,8 @@ bool DeclareStatement::equals(const Statement &other) const {
         return a.name == b.name && a.type == b.type &&
                equalExprs(a.initialValue.get(), b.initialValue.get());
     };
-    return std::equal(variables.begin(), variables.end(), o.variables.begin(),
-                      o.variables.end(), sameVariable);
+    return std::equal(variables.begin(), variables.end(), o.variables.begin(), o.variables.end(),
+                      sameVariable);
 }
 
 SetVariableStatement::SetVariableStatement(const SetVariableStatement &o)
@@ -522,8 +557,8 @@ bool ExecuteStatement::equals(const Statement &other) const {
                equalExprs(a.value.get(), b.value.get());
     };
     return returnVariable == o.returnVariable && procedure == o.procedure &&
-           std::equal(arguments.begin(), arguments.end(), o.arguments.begin(),
-                      o.arguments.end(), sameArgument);
+           std::equal(arguments.begin(), arguments.end(), o.arguments.begin(), o.arguments.end(),
+                      sameArgument);
 }
 
 std::unique_ptr<Statement> BeginTransactionStatement::clone() const {
@@ -656,7 +691,9 @@ bool DropTableStatement::equals(const Statement &other) const {
     return other.kind == kind && tables == other.as<DropTableStatement>().tables;
 }
 
-PrintStatement::PrintStatement(const PrintStatement &o) : Statement(o), value(cloneExpr(o.value)) {}
+PrintStatement::PrintStatement(const PrintStatement &o)
+    : Statement(o)
+    , value(cloneExpr(o.value)) {}
 
 std::unique_ptr<Statement> PrintStatement::clone() const {
     return std::make_unique<PrintStatement>(*this);
@@ -685,8 +722,9 @@ bool equalExprs(const Expr *a, const Expr *b) {
 }
 
 bool equalExprLists(const ExprList &a, const ExprList &b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ExprPtr &x, const ExprPtr &y) { return equalExprs(x.get(), y.get()); });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const ExprPtr &x, const ExprPtr &y) { return equalExprs(x.get(), y.get()); });
 }
 
 bool equalStatements(const Statement *a, const Statement *b) {
@@ -701,8 +739,12 @@ bool equalTableRefs(const TableRef *a, const TableRef *b) {
     return a->equals(*b);
 }
 
-ExprPtr cloneExpr(const ExprPtr &e) { return e ? e->clone() : nullptr; }
+ExprPtr cloneExpr(const ExprPtr &e) {
+    return e ? e->clone() : nullptr;
+}
 
-StatementPtr cloneStatement(const StatementPtr &s) { return s ? s->clone() : nullptr; }
+StatementPtr cloneStatement(const StatementPtr &s) {
+    return s ? s->clone() : nullptr;
+}
 
 } // namespace tvk::tsql

@@ -24,17 +24,22 @@ enum Precedence {
 
 int precedenceOf(BinaryOp op) {
     switch (op) {
-    case BinaryOp::Or: return OrLevel;
-    case BinaryOp::And: return AndLevel;
+    case BinaryOp::Or:
+        return OrLevel;
+    case BinaryOp::And:
+        return AndLevel;
     case BinaryOp::Add:
     case BinaryOp::Subtract:
     case BinaryOp::BitAnd:
     case BinaryOp::BitOr:
-    case BinaryOp::BitXor: return AdditiveLevel;
+    case BinaryOp::BitXor:
+        return AdditiveLevel;
     case BinaryOp::Multiply:
     case BinaryOp::Divide:
-    case BinaryOp::Modulo: return MultiplicativeLevel;
-    default: return ComparisonLevel;
+    case BinaryOp::Modulo:
+        return MultiplicativeLevel;
+    default:
+        return ComparisonLevel;
     }
 }
 
@@ -44,9 +49,12 @@ int precedenceOf(const Expr &e) {
         return precedenceOf(e.as<Binary>().op);
     case ExprKind::Unary:
         switch (e.as<Unary>().op) {
-        case UnaryOp::Not: return NotLevel;
-        case UnaryOp::BitNot: return BitNotLevel;
-        default: return SignLevel;
+        case UnaryOp::Not:
+            return NotLevel;
+        case UnaryOp::BitNot:
+            return BitNotLevel;
+        default:
+            return SignLevel;
         }
     case ExprKind::Between:
     case ExprKind::InList:
@@ -61,40 +69,65 @@ int precedenceOf(const Expr &e) {
 
 QString operatorText(BinaryOp op) {
     switch (op) {
-    case BinaryOp::Add: return QStringLiteral("+");
-    case BinaryOp::Subtract: return QStringLiteral("-");
-    case BinaryOp::Multiply: return QStringLiteral("*");
-    case BinaryOp::Divide: return QStringLiteral("/");
-    case BinaryOp::Modulo: return QStringLiteral("%");
-    case BinaryOp::BitAnd: return QStringLiteral("&");
-    case BinaryOp::BitOr: return QStringLiteral("|");
-    case BinaryOp::BitXor: return QStringLiteral("^");
-    case BinaryOp::Equal: return QStringLiteral("=");
-    case BinaryOp::NotEqual: return QStringLiteral("<>");
-    case BinaryOp::Less: return QStringLiteral("<");
-    case BinaryOp::LessEqual: return QStringLiteral("<=");
-    case BinaryOp::Greater: return QStringLiteral(">");
-    case BinaryOp::GreaterEqual: return QStringLiteral(">=");
-    case BinaryOp::NotLess: return QStringLiteral("!<");
-    case BinaryOp::NotGreater: return QStringLiteral("!>");
-    case BinaryOp::And: return QStringLiteral("AND");
-    case BinaryOp::Or: return QStringLiteral("OR");
+    case BinaryOp::Add:
+        return QStringLiteral("+");
+    case BinaryOp::Subtract:
+        return QStringLiteral("-");
+    case BinaryOp::Multiply:
+        return QStringLiteral("*");
+    case BinaryOp::Divide:
+        return QStringLiteral("/");
+    case BinaryOp::Modulo:
+        return QStringLiteral("%");
+    case BinaryOp::BitAnd:
+        return QStringLiteral("&");
+    case BinaryOp::BitOr:
+        return QStringLiteral("|");
+    case BinaryOp::BitXor:
+        return QStringLiteral("^");
+    case BinaryOp::Equal:
+        return QStringLiteral("=");
+    case BinaryOp::NotEqual:
+        return QStringLiteral("<>");
+    case BinaryOp::Less:
+        return QStringLiteral("<");
+    case BinaryOp::LessEqual:
+        return QStringLiteral("<=");
+    case BinaryOp::Greater:
+        return QStringLiteral(">");
+    case BinaryOp::GreaterEqual:
+        return QStringLiteral(">=");
+    case BinaryOp::NotLess:
+        return QStringLiteral("!<");
+    case BinaryOp::NotGreater:
+        return QStringLiteral("!>");
+    case BinaryOp::And:
+        return QStringLiteral("AND");
+    case BinaryOp::Or:
+        return QStringLiteral("OR");
     }
     return {};
 }
 
 QString joinWords(JoinType type) {
     switch (type) {
-    case JoinType::Inner: return QStringLiteral("INNER JOIN");
-    case JoinType::Left: return QStringLiteral("LEFT JOIN");
-    case JoinType::Right: return QStringLiteral("RIGHT JOIN");
-    case JoinType::Full: return QStringLiteral("FULL JOIN");
-    case JoinType::Cross: return QStringLiteral("CROSS JOIN");
+    case JoinType::Inner:
+        return QStringLiteral("INNER JOIN");
+    case JoinType::Left:
+        return QStringLiteral("LEFT JOIN");
+    case JoinType::Right:
+        return QStringLiteral("RIGHT JOIN");
+    case JoinType::Full:
+        return QStringLiteral("FULL JOIN");
+    case JoinType::Cross:
+        return QStringLiteral("CROSS JOIN");
     }
     return {};
 }
 
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // A name that needs no brackets for the lexer: an ASCII letter or "_", then ASCII letters,
 // digits and "_".
@@ -107,8 +140,7 @@ bool isPlainName(QStringView name) {
 }
 
 QString bracketed(const QString &name) {
-    return QLatin1Char('[') + QString(name).replace(u']', QStringLiteral("]]")) +
-           QLatin1Char(']');
+    return QLatin1Char('[') + QString(name).replace(u']', QStringLiteral("]]")) + QLatin1Char(']');
 }
 
 bool isPasswordFunction(QStringView name) {
@@ -158,7 +190,8 @@ QString clusteringText(const std::optional<bool> &clustered) {
 
 class AstPrinter {
 public:
-    explicit AstPrinter(const PrintOptions &options) : m_options(options) {}
+    explicit AstPrinter(const PrintOptions &options)
+        : m_options(options) {}
 
     QString expr(const Expr &e);
     QString statement(const Statement &s);
@@ -216,25 +249,40 @@ QString AstPrinter::exprList(const ExprList &list) {
 
 QString AstPrinter::expr(const Expr &e) {
     switch (e.kind) {
-    case ExprKind::Literal: return literal(e.as<Literal>());
-    case ExprKind::ColumnRef: return quotedNames(e.as<ColumnRef>().parts, u".");
-    case ExprKind::Star: return star(e.as<Star>());
-    case ExprKind::Variable: return e.as<Variable>().name;
-    case ExprKind::SystemVariable: return e.as<SystemVariable>().name;
-    case ExprKind::Unary: return unary(e.as<Unary>());
-    case ExprKind::Binary: return binary(e.as<Binary>());
-    case ExprKind::Between: return between(e.as<Between>());
-    case ExprKind::InList: return inList(e.as<InList>());
-    case ExprKind::InSubquery: return inSubquery(e.as<InSubquery>());
-    case ExprKind::Like: return like(e.as<Like>());
-    case ExprKind::IsNull: return isNull(e.as<IsNull>());
+    case ExprKind::Literal:
+        return literal(e.as<Literal>());
+    case ExprKind::ColumnRef:
+        return quotedNames(e.as<ColumnRef>().parts, u".");
+    case ExprKind::Star:
+        return star(e.as<Star>());
+    case ExprKind::Variable:
+        return e.as<Variable>().name;
+    case ExprKind::SystemVariable:
+        return e.as<SystemVariable>().name;
+    case ExprKind::Unary:
+        return unary(e.as<Unary>());
+    case ExprKind::Binary:
+        return binary(e.as<Binary>());
+    case ExprKind::Between:
+        return between(e.as<Between>());
+    case ExprKind::InList:
+        return inList(e.as<InList>());
+    case ExprKind::InSubquery:
+        return inSubquery(e.as<InSubquery>());
+    case ExprKind::Like:
+        return like(e.as<Like>());
+    case ExprKind::IsNull:
+        return isNull(e.as<IsNull>());
     case ExprKind::Exists:
         return QStringLiteral("EXISTS (") + select(*e.as<Exists>().query) + QLatin1Char(')');
-    case ExprKind::FunctionCall: return functionCall(e.as<FunctionCall>());
+    case ExprKind::FunctionCall:
+        return functionCall(e.as<FunctionCall>());
     case ExprKind::Subquery:
         return QLatin1Char('(') + select(*e.as<Subquery>().query) + QLatin1Char(')');
-    case ExprKind::Case: return caseExpr(e.as<Case>());
-    case ExprKind::Cast: return cast(e.as<Cast>());
+    case ExprKind::Case:
+        return caseExpr(e.as<Case>());
+    case ExprKind::Cast:
+        return cast(e.as<Cast>());
     }
     return {};
 }
@@ -332,10 +380,10 @@ QString AstPrinter::caseExpr(const Case &c) {
 
 QString AstPrinter::cast(const Cast &c) {
     if (!c.convertSyntax)
-        return QStringLiteral("CAST(") + expr(*c.operand) + QStringLiteral(" AS ") +
-               print(c.type) + QLatin1Char(')');
-    QString text = QStringLiteral("CONVERT(") + print(c.type) + QStringLiteral(", ") +
-                   expr(*c.operand);
+        return QStringLiteral("CAST(") + expr(*c.operand) + QStringLiteral(" AS ") + print(c.type) +
+               QLatin1Char(')');
+    QString text =
+        QStringLiteral("CONVERT(") + print(c.type) + QStringLiteral(", ") + expr(*c.operand);
     if (c.style)
         text += QStringLiteral(", ") + expr(*c.style);
     return text + QLatin1Char(')');
@@ -350,11 +398,16 @@ QString AstPrinter::star(const Star &s) const {
 
 QString AstPrinter::statement(const Statement &s) {
     switch (s.kind) {
-    case StatementKind::Select: return select(s.as<SelectStatement>());
-    case StatementKind::Insert: return insert(s.as<InsertStatement>());
-    case StatementKind::Update: return update(s.as<UpdateStatement>());
-    case StatementKind::Delete: return remove(s.as<DeleteStatement>());
-    case StatementKind::Declare: return declare(s.as<DeclareStatement>());
+    case StatementKind::Select:
+        return select(s.as<SelectStatement>());
+    case StatementKind::Insert:
+        return insert(s.as<InsertStatement>());
+    case StatementKind::Update:
+        return update(s.as<UpdateStatement>());
+    case StatementKind::Delete:
+        return remove(s.as<DeleteStatement>());
+    case StatementKind::Declare:
+        return declare(s.as<DeclareStatement>());
     case StatementKind::SetVariable: {
         const auto &set = s.as<SetVariableStatement>();
         return QStringLiteral("SET ") + set.name + QStringLiteral(" = ") + expr(*set.value);
@@ -364,7 +417,8 @@ QString AstPrinter::statement(const Statement &s) {
         return QStringLiteral("SET ") + set.option +
                (set.on ? QStringLiteral(" ON") : QStringLiteral(" OFF"));
     }
-    case StatementKind::Execute: return execute(s.as<ExecuteStatement>());
+    case StatementKind::Execute:
+        return execute(s.as<ExecuteStatement>());
     case StatementKind::BeginTransaction:
         return withName(QStringLiteral("BEGIN TRANSACTION"),
                         s.as<BeginTransactionStatement>().name);
@@ -372,13 +426,18 @@ QString AstPrinter::statement(const Statement &s) {
         return withName(QStringLiteral("COMMIT TRANSACTION"), s.as<CommitStatement>().name);
     case StatementKind::Rollback:
         return withName(QStringLiteral("ROLLBACK TRANSACTION"), s.as<RollbackStatement>().name);
-    case StatementKind::If: return ifStatement(s.as<IfStatement>());
-    case StatementKind::Block: return block(s.as<BlockStatement>());
+    case StatementKind::If:
+        return ifStatement(s.as<IfStatement>());
+    case StatementKind::Block:
+        return block(s.as<BlockStatement>());
     case StatementKind::Use:
         return QStringLiteral("USE ") + quoteIdentifier(s.as<UseStatement>().database);
-    case StatementKind::Backup: return backup(s.as<BackupStatement>());
-    case StatementKind::CreateTable: return createTable(s.as<CreateTableStatement>());
-    case StatementKind::DropTable: return dropTable(s.as<DropTableStatement>());
+    case StatementKind::Backup:
+        return backup(s.as<BackupStatement>());
+    case StatementKind::CreateTable:
+        return createTable(s.as<CreateTableStatement>());
+    case StatementKind::DropTable:
+        return dropTable(s.as<DropTableStatement>());
     case StatementKind::Print:
         return QStringLiteral("PRINT ") + expr(*s.as<PrintStatement>().value);
     }
@@ -422,7 +481,8 @@ QString AstPrinter::select(const SelectStatement &s) {
 
 QString AstPrinter::selectItem(const SelectItem &item) {
     const QString text = expr(*item.expr);
-    return item.alias.isEmpty() ? text : text + QStringLiteral(" AS ") + quoteIdentifier(item.alias);
+    return item.alias.isEmpty() ? text
+                                : text + QStringLiteral(" AS ") + quoteIdentifier(item.alias);
 }
 
 QString AstPrinter::tableRef(const TableRef &t) {
@@ -513,7 +573,8 @@ QString AstPrinter::execute(const ExecuteStatement &s) {
     text += objectName(s.procedure);
     QStringList arguments;
     for (const ExecArgument &a : s.arguments) {
-        QString argument = a.parameterName.isEmpty() ? QString() : a.parameterName + QStringLiteral(" = ");
+        QString argument =
+            a.parameterName.isEmpty() ? QString() : a.parameterName + QStringLiteral(" = ");
         argument += expr(*a.value);
         if (a.output)
             argument += QStringLiteral(" OUTPUT");
@@ -525,8 +586,8 @@ QString AstPrinter::execute(const ExecuteStatement &s) {
 }
 
 QString AstPrinter::ifStatement(const IfStatement &s) {
-    QString text = QStringLiteral("IF ") + expr(*s.condition) + QLatin1Char('\n') +
-                   statement(*s.thenBranch);
+    QString text =
+        QStringLiteral("IF ") + expr(*s.condition) + QLatin1Char('\n') + statement(*s.thenBranch);
     if (s.elseBranch)
         text += QStringLiteral("\nELSE\n") + statement(*s.elseBranch);
     return text;
@@ -541,8 +602,9 @@ QString AstPrinter::block(const BlockStatement &s) {
 }
 
 QString AstPrinter::backup(const BackupStatement &s) const {
-    const QString target = s.diskPath.isEmpty() ? quoteIdentifier(s.device)
-                                                : QStringLiteral("DISK = ") + quoteString(s.diskPath);
+    const QString target = s.diskPath.isEmpty()
+                               ? quoteIdentifier(s.device)
+                               : QStringLiteral("DISK = ") + quoteString(s.diskPath);
     return QStringLiteral("BACKUP DATABASE ") + quoteIdentifier(s.database) +
            QStringLiteral(" TO ") + target;
 }
@@ -553,8 +615,9 @@ QString AstPrinter::createTable(const CreateTableStatement &s) {
         elements << column(c);
     for (const TableConstraint &c : s.constraints)
         elements << tableConstraint(c);
-    QString text = QStringLiteral("CREATE TABLE ") + objectName(s.table) + QStringLiteral(" (\n    ") +
-                   elements.join(QStringLiteral(",\n    ")) + QStringLiteral("\n)");
+    QString text = QStringLiteral("CREATE TABLE ") + objectName(s.table) +
+                   QStringLiteral(" (\n    ") + elements.join(QStringLiteral(",\n    ")) +
+                   QStringLiteral("\n)");
     if (!s.onFileGroup.isEmpty())
         text += QStringLiteral(" ON ") + quoteIdentifier(s.onFileGroup);
     return text;
@@ -583,16 +646,17 @@ QString AstPrinter::column(const ColumnDefinition &c) {
 }
 
 QString AstPrinter::tableConstraint(const TableConstraint &c) const {
-    QString text = c.name.isEmpty() ? QString()
-                                    : QStringLiteral("CONSTRAINT ") + quoteIdentifier(c.name) +
-                                          QLatin1Char(' ');
+    QString text = c.name.isEmpty()
+                       ? QString()
+                       : QStringLiteral("CONSTRAINT ") + quoteIdentifier(c.name) + QLatin1Char(' ');
     text += c.kind == TableConstraintKind::PrimaryKey ? QStringLiteral("PRIMARY KEY")
                                                       : QStringLiteral("UNIQUE");
     text += clusteringText(c.clustered);
     QStringList columns;
     for (qsizetype i = 0; i < c.columns.size(); ++i) {
         const bool descending = size_t(i) < c.descending.size() && c.descending[size_t(i)];
-        columns << quoteIdentifier(c.columns[i]) + (descending ? QStringLiteral(" DESC") : QString());
+        columns << quoteIdentifier(c.columns[i]) +
+                       (descending ? QStringLiteral(" DESC") : QString());
     }
     text += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!c.onFileGroup.isEmpty())
@@ -609,7 +673,9 @@ QString AstPrinter::dropTable(const DropTableStatement &s) const {
 
 } // namespace
 
-QString print(const Expr &e, const PrintOptions &options) { return AstPrinter(options).expr(e); }
+QString print(const Expr &e, const PrintOptions &options) {
+    return AstPrinter(options).expr(e);
+}
 
 QString print(const Statement &s, const PrintOptions &options) {
     return AstPrinter(options).statement(s);
@@ -645,6 +711,8 @@ QString quoteString(const QString &value) {
            QLatin1Char('\'');
 }
 
-bool isReservedKeyword(QStringView word) { return isReservedWord(word); }
+bool isReservedKeyword(QStringView word) {
+    return isReservedWord(word);
+}
 
 } // namespace tvk::tsql

@@ -140,9 +140,6 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
     if (v.isNull() || to.isUnknown())
         return v;
     const Representation target = representationOf(to);
-    const auto conversionError = [&](int number, const QString &message) -> std::optional<Value> {
-        fail(number, message);
-    };
     switch (target) {
     case Representation::Integer: {
         qint64 result = 0;
@@ -167,7 +164,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             if (d != std::trunc(d) && !lossy)
                 return std::nullopt;
             if (std::fabs(d) > 9.2e18)
-                conversionError(TsqlError::ArithmeticOverflow,
+                fail(TsqlError::ArithmeticOverflow,
                                 QStringLiteral("Arithmetic overflow error converting float to "
                                                "data type %1.")
                                     .arg(to.name()));
@@ -178,7 +175,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             bool ok = false;
             result = v.asText().trimmed().toLongLong(&ok);
             if (!ok)
-                conversionError(TsqlError::ConversionFailed,
+                fail(TsqlError::ConversionFailed,
                                 QStringLiteral("Conversion failed when converting the %1 value "
                                                "'%2' to data type %3.")
                                     .arg(from.isUnknown() ? QStringLiteral("varchar") : from.name(),
@@ -186,7 +183,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             break;
         }
         default:
-            conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
+            fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
                                                 "not allowed.")
                                      .arg(from.name(), to.name()));
         }
@@ -200,7 +197,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         else if (to.kind() == Kind::TinyInt)
             lo = 0, hi = 255;
         if (result < lo || result > hi)
-            conversionError(TsqlError::ArithmeticOverflow,
+            fail(TsqlError::ArithmeticOverflow,
                             QStringLiteral("Arithmetic overflow error converting expression to "
                                            "data type %1.")
                                 .arg(to.name()));
@@ -210,7 +207,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         switch (v.type()) {
         case Value::Type::Integer:
             if (std::llabs(v.asInteger()) > std::numeric_limits<qint64>::max() / Money::Scale)
-                conversionError(TsqlError::ArithmeticOverflow,
+                fail(TsqlError::ArithmeticOverflow,
                                 QStringLiteral("Arithmetic overflow error converting expression "
                                                "to data type %1.")
                                     .arg(to.name()));
@@ -222,7 +219,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         case Value::Type::Float: {
             const auto m = Money::fromDouble(v.asFloat());
             if (!m)
-                conversionError(TsqlError::ArithmeticOverflow,
+                fail(TsqlError::ArithmeticOverflow,
                                 QStringLiteral("Arithmetic overflow error converting float to "
                                                "data type %1.")
                                     .arg(to.name()));
@@ -233,13 +230,13 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         case Value::Type::Text: {
             const auto m = Money::parse(v.asText());
             if (!m)
-                conversionError(235, QStringLiteral("Cannot convert a char value to %1. The char "
+                fail(235, QStringLiteral("Cannot convert a char value to %1. The char "
                                                     "value '%2' has incorrect syntax.")
                                          .arg(to.name(), shortText(v.asText())));
             return Value::money(*m);
         }
         default:
-            conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
+            fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
                                                 "not allowed.")
                                      .arg(from.name(), to.name()));
         }
@@ -258,12 +255,12 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             bool ok = false;
             const double d = v.asText().trimmed().toDouble(&ok);
             if (!ok)
-                conversionError(8114, QStringLiteral("Error converting data type varchar to %1.")
+                fail(8114, QStringLiteral("Error converting data type varchar to %1.")
                                           .arg(to.name()));
             return Value::floating(d);
         }
         default:
-            conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
+            fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
                                                 "not allowed.")
                                      .arg(from.name(), to.name()));
         }
@@ -283,7 +280,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         case Value::Type::Boolean:
             return Value::text(v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
         default:
-            conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
+            fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
                                                 "not allowed.")
                                      .arg(from.name(), to.name()));
         }
@@ -294,7 +291,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         case Value::Type::Text: {
             const auto dt = SqlDateTime::parse(v.asText());
             if (!dt)
-                conversionError(TsqlError::ConversionFailedDateTime,
+                fail(TsqlError::ConversionFailedDateTime,
                                 QStringLiteral("Conversion failed when converting date and/or "
                                                "time from character string '%1'.")
                                     .arg(shortText(v.asText())));
@@ -304,7 +301,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             return Value::dateTime(
                 SqlDateTime::fromParts(1900, 1, 1)->addDays(v.asInteger()));
         default:
-            conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
+            fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
                                                 "not allowed.")
                                      .arg(from.name(), to.name()));
         }
@@ -313,7 +310,7 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             return v;
         if (v.type() == Value::Type::Text)
             return Value::blob(v.asText().toUtf8());
-        conversionError(529, QStringLiteral("Explicit conversion from data type %1 to %2 is not "
+        fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is not "
                                             "allowed.")
                                  .arg(from.name(), to.name()));
     case Representation::Unknown:
@@ -600,6 +597,15 @@ public:
             e.constant = Value::text(l.text);
             e.type = textTypeOf(l.text, l.literalKind == LiteralKind::NString);
             break;
+        case LiteralKind::Binary: {
+            // 0x1F2E: the text keeps the hex digits as written, with or without the prefix.
+            QString hex = l.text;
+            if (hex.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                hex = hex.mid(2);
+            e.constant = Value::blob(QByteArray::fromHex(hex.toLatin1()));
+            e.type = SqlType(Kind::VarBinary, std::max<int>(1, int(e.constant->asBlob().size())));
+            break;
+        }
         }
         e.sql = m_dialect.constant(*e.constant, e.type);
         return e;
@@ -1396,16 +1402,10 @@ public:
             it.name = !item.alias.isEmpty()                  ? item.alias
                       : item.expr->kind == ExprKind::ColumnRef ? item.expr->as<ColumnRef>().column()
                                                                : QString();
-            if (item.alias.startsWith(u'@'))
-                out.assignTo.push_back(item.alias);
-            else
-                it.alias = item.alias;
+            it.alias = item.alias;
             items.push_back(std::move(it));
         }
         const bool aggregated = scope.sawAggregate || !s.groupBy.empty();
-        if (!out.assignTo.empty() && out.assignTo.size() != items.size())
-            failBatch(141, QStringLiteral("A SELECT statement that assigns a value to a variable "
-                                          "must not be combined with data-retrieval operations."));
 
         // WHERE, GROUP BY, HAVING.
         QString where, groupBy, having;

@@ -33,7 +33,6 @@ struct BoundStatement {
     QString sql;
     std::vector<ParameterRef> parameters; // ?1, ?2, ... in order
     std::vector<ResultColumn> columns;    // result columns of a query
-    std::vector<QString> assignTo;        // "select @a = x, @b = y": the variables, per column
     const server::TableDef *target = nullptr; // the table an INSERT/UPDATE/DELETE writes
 
     std::vector<SqlType> resultTypes() const;

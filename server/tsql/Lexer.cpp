@@ -12,13 +12,17 @@ struct Scan {
     qsizetype length;
 };
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool isHexDigit(QChar c) {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
 
 // The code point at pos and how many UTF-16 units it takes, so that letters outside the
 // Basic Multilingual Plane (rare CJK characters) count as letters too.
@@ -147,21 +151,36 @@ Scan scanOperator(QStringView s, qsizetype start) {
         if (next == u'>')
             return {TokenKind::NotGreater, 2};
         return {TokenKind::ErrorUnexpectedCharacter, 1};
-    case u'(': return {TokenKind::LeftParen, 1};
-    case u')': return {TokenKind::RightParen, 1};
-    case u',': return {TokenKind::Comma, 1};
-    case u'.': return {TokenKind::Dot, 1};
-    case u';': return {TokenKind::Semicolon, 1};
-    case u'+': return {TokenKind::Plus, 1};
-    case u'-': return {TokenKind::Minus, 1};
-    case u'*': return {TokenKind::Star, 1};
-    case u'/': return {TokenKind::Slash, 1};
-    case u'%': return {TokenKind::Percent, 1};
-    case u'=': return {TokenKind::Equal, 1};
-    case u'&': return {TokenKind::Ampersand, 1};
-    case u'|': return {TokenKind::Pipe, 1};
-    case u'^': return {TokenKind::Caret, 1};
-    case u'~': return {TokenKind::Tilde, 1};
+    case u'(':
+        return {TokenKind::LeftParen, 1};
+    case u')':
+        return {TokenKind::RightParen, 1};
+    case u',':
+        return {TokenKind::Comma, 1};
+    case u'.':
+        return {TokenKind::Dot, 1};
+    case u';':
+        return {TokenKind::Semicolon, 1};
+    case u'+':
+        return {TokenKind::Plus, 1};
+    case u'-':
+        return {TokenKind::Minus, 1};
+    case u'*':
+        return {TokenKind::Star, 1};
+    case u'/':
+        return {TokenKind::Slash, 1};
+    case u'%':
+        return {TokenKind::Percent, 1};
+    case u'=':
+        return {TokenKind::Equal, 1};
+    case u'&':
+        return {TokenKind::Ampersand, 1};
+    case u'|':
+        return {TokenKind::Pipe, 1};
+    case u'^':
+        return {TokenKind::Caret, 1};
+    case u'~':
+        return {TokenKind::Tilde, 1};
     default: {
         qsizetype units = 0;
         codePointAt(s, start, &units); // never split a surrogate pair
@@ -176,8 +195,8 @@ Scan scanToken(QStringView s, qsizetype start) {
     if (c == u'\'')
         return scanQuoted(s, start, u'\'', TokenKind::String, TokenKind::ErrorUnterminatedString);
     if ((c == u'N' || c == u'n') && next == u'\'') {
-        const Scan quoted = scanQuoted(s, start + 1, u'\'', TokenKind::NString,
-                                       TokenKind::ErrorUnterminatedString);
+        const Scan quoted =
+            scanQuoted(s, start + 1, u'\'', TokenKind::NString, TokenKind::ErrorUnterminatedString);
         return {quoted.kind, quoted.length + 1};
     }
     if (c == u'[')
@@ -258,7 +277,8 @@ bool Token::isKeyword(QStringView keyword) const {
            text.compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
-Lexer::Lexer(QStringView source) : m_source(source) {}
+Lexer::Lexer(QStringView source)
+    : m_source(source) {}
 
 Token Lexer::next() {
     const bool commentsClosed = skipWhitespaceAndComments();
@@ -332,8 +352,7 @@ QString redactStringLiterals(QStringView text) {
         const Token token = lexer.next();
         if (token.kind == TokenKind::EndOfInput)
             break;
-        const bool isString = token.kind == TokenKind::String ||
-                              token.kind == TokenKind::NString ||
+        const bool isString = token.kind == TokenKind::String || token.kind == TokenKind::NString ||
                               token.kind == TokenKind::ErrorUnterminatedString;
         if (!isString)
             continue;

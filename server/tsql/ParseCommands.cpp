@@ -25,12 +25,13 @@ bool isBareWord(const Token &token) {
     return token.kind == TokenKind::Identifier && !isReservedWord(token.text);
 }
 
-QString upper(QStringView word) { return word.toString().toUpper(); }
+QString upper(QStringView word) {
+    return word.toString().toUpper();
+}
 
 } // namespace
 
-ParseCommands::ParseCommands(ParseCursor &cursor, ParseNames &names,
-                             ParseExpressions &expressions)
+ParseCommands::ParseCommands(ParseCursor &cursor, ParseNames &names, ParseExpressions &expressions)
     : m_cursor(cursor)
     , m_names(names)
     , m_expressions(expressions) {}
@@ -181,8 +182,7 @@ StatementPtr ParseCommands::backup() {
             m_cursor.fail(QStringLiteral("a file path in quotes"));
         node->diskPath = m_cursor.take().value();
     } else if (m_cursor.isKeyword(u"TAPE") || m_cursor.isKeyword(u"URL")) {
-        m_cursor.failUnsupported(QStringLiteral("BACKUP ... TO ") +
-                                 upper(m_cursor.current().text));
+        m_cursor.failUnsupported(QStringLiteral("BACKUP ... TO ") + upper(m_cursor.current().text));
     } else {
         node->device = m_names.name("a backup device");
     }

@@ -107,8 +107,7 @@ void ParseCursor::fail(const QString &expected) const {
     message = message.arg(near.value());
     if (!expected.isEmpty())
         message += QStringLiteral(" Expecting %1.").arg(expected);
-    throw makeError(keyword ? IncorrectSyntaxNearKeyword : IncorrectSyntax, message,
-                    near.location);
+    throw makeError(keyword ? IncorrectSyntaxNearKeyword : IncorrectSyntax, message, near.location);
 }
 
 void ParseCursor::failUnsupported(const QString &construct) const {

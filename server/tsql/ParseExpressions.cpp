@@ -34,55 +34,84 @@ std::optional<BinaryOp> andOperator(const Token &token) {
 
 std::optional<BinaryOp> additiveOperator(const Token &token) {
     switch (token.kind) {
-    case TokenKind::Plus: return BinaryOp::Add;
-    case TokenKind::Minus: return BinaryOp::Subtract;
-    case TokenKind::Ampersand: return BinaryOp::BitAnd;
-    case TokenKind::Pipe: return BinaryOp::BitOr;
-    case TokenKind::Caret: return BinaryOp::BitXor;
-    default: return std::nullopt;
+    case TokenKind::Plus:
+        return BinaryOp::Add;
+    case TokenKind::Minus:
+        return BinaryOp::Subtract;
+    case TokenKind::Ampersand:
+        return BinaryOp::BitAnd;
+    case TokenKind::Pipe:
+        return BinaryOp::BitOr;
+    case TokenKind::Caret:
+        return BinaryOp::BitXor;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<BinaryOp> multiplicativeOperator(const Token &token) {
     switch (token.kind) {
-    case TokenKind::Star: return BinaryOp::Multiply;
-    case TokenKind::Slash: return BinaryOp::Divide;
-    case TokenKind::Percent: return BinaryOp::Modulo;
-    default: return std::nullopt;
+    case TokenKind::Star:
+        return BinaryOp::Multiply;
+    case TokenKind::Slash:
+        return BinaryOp::Divide;
+    case TokenKind::Percent:
+        return BinaryOp::Modulo;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<BinaryOp> comparisonOperator(const Token &token) {
     switch (token.kind) {
-    case TokenKind::Equal: return BinaryOp::Equal;
-    case TokenKind::NotEqual: return BinaryOp::NotEqual;
-    case TokenKind::Less: return BinaryOp::Less;
-    case TokenKind::LessEqual: return BinaryOp::LessEqual;
-    case TokenKind::Greater: return BinaryOp::Greater;
-    case TokenKind::GreaterEqual: return BinaryOp::GreaterEqual;
-    case TokenKind::NotLess: return BinaryOp::NotLess;
-    case TokenKind::NotGreater: return BinaryOp::NotGreater;
-    default: return std::nullopt;
+    case TokenKind::Equal:
+        return BinaryOp::Equal;
+    case TokenKind::NotEqual:
+        return BinaryOp::NotEqual;
+    case TokenKind::Less:
+        return BinaryOp::Less;
+    case TokenKind::LessEqual:
+        return BinaryOp::LessEqual;
+    case TokenKind::Greater:
+        return BinaryOp::Greater;
+    case TokenKind::GreaterEqual:
+        return BinaryOp::GreaterEqual;
+    case TokenKind::NotLess:
+        return BinaryOp::NotLess;
+    case TokenKind::NotGreater:
+        return BinaryOp::NotGreater;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<UnaryOp> signOperator(const Token &token) {
     switch (token.kind) {
-    case TokenKind::Minus: return UnaryOp::Minus;
-    case TokenKind::Plus: return UnaryOp::Plus;
-    default: return std::nullopt;
+    case TokenKind::Minus:
+        return UnaryOp::Minus;
+    case TokenKind::Plus:
+        return UnaryOp::Plus;
+    default:
+        return std::nullopt;
     }
 }
 
 LiteralKind literalKindOf(TokenKind kind) {
     switch (kind) {
-    case TokenKind::Integer: return LiteralKind::Integer;
-    case TokenKind::Decimal: return LiteralKind::Decimal;
-    case TokenKind::Float: return LiteralKind::Float;
-    case TokenKind::String: return LiteralKind::String;
-    case TokenKind::NString: return LiteralKind::NString;
-    case TokenKind::Binary: return LiteralKind::Binary;
-    default: return LiteralKind::Null;
+    case TokenKind::Integer:
+        return LiteralKind::Integer;
+    case TokenKind::Decimal:
+        return LiteralKind::Decimal;
+    case TokenKind::Float:
+        return LiteralKind::Float;
+    case TokenKind::String:
+        return LiteralKind::String;
+    case TokenKind::NString:
+        return LiteralKind::NString;
+    case TokenKind::Binary:
+        return LiteralKind::Binary;
+    default:
+        return LiteralKind::Null;
     }
 }
 

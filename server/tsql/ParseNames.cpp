@@ -15,14 +15,17 @@ bool isStringToken(const Token &token) {
 
 } // namespace
 
-ParseNames::ParseNames(ParseCursor &cursor) : m_cursor(cursor) {}
+ParseNames::ParseNames(ParseCursor &cursor)
+    : m_cursor(cursor) {}
 
 bool ParseNames::isName(const Token &token) {
     return token.kind == TokenKind::QuotedIdentifier ||
            (token.kind == TokenKind::Identifier && !isReservedWord(token.text));
 }
 
-bool ParseNames::atName(int ahead) const { return isName(m_cursor.peek(ahead)); }
+bool ParseNames::atName(int ahead) const {
+    return isName(m_cursor.peek(ahead));
+}
 
 QString ParseNames::name(const char *what) {
     if (!atName())

@@ -149,13 +149,14 @@ std::vector<OrderItem> ParseQueries::orderBy() {
 // Clauses that SQL Server allows after a query but this server does not run: name them
 // instead of reporting a syntax error.
 void ParseQueries::refuseWhatFollowsAQuery() const {
-    for (QStringView clause : {u"UNION", u"EXCEPT", u"INTERSECT", u"OPTION", u"COMPUTE",
-                               u"OFFSET"}) {
+    for (QStringView clause :
+         {u"UNION", u"EXCEPT", u"INTERSECT", u"OPTION", u"COMPUTE", u"OFFSET"}) {
         if (m_cursor.isKeyword(clause))
             m_cursor.failUnsupported(clause.toString().toUpper());
     }
     if (m_cursor.isKeyword(u"FOR"))
-        m_cursor.failUnsupported(QStringLiteral("FOR ") + m_cursor.peek(1).text.toString().toUpper());
+        m_cursor.failUnsupported(QStringLiteral("FOR ") +
+                                 m_cursor.peek(1).text.toString().toUpper());
 }
 
 std::vector<TableRefPtr> ParseQueries::tableSources() {

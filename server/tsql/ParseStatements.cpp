@@ -133,13 +133,13 @@ StatementPtr ParseStatements::ifStatement() {
 // error when the word starts no statement at all.
 void ParseStatements::refuseStatement() const {
     static const QStringView refused[] = {
-        u"MERGE",    u"WHILE",      u"GOTO",       u"ALTER",      u"GRANT",    u"REVOKE",
-        u"DENY",     u"TRUNCATE",   u"RETURN",     u"RAISERROR",  u"THROW",    u"WAITFOR",
-        u"BREAK",    u"CONTINUE",   u"RESTORE",    u"DBCC",       u"KILL",     u"SHUTDOWN",
-        u"CHECKPOINT", u"OPEN",     u"CLOSE",      u"FETCH",      u"DEALLOCATE", u"SAVE",
-        u"WITH",     u"RECONFIGURE", u"BULK",      u"READTEXT",   u"WRITETEXT", u"UPDATETEXT",
-        u"SETUSER",  u"REVERT",     u"ENABLE",     u"DISABLE",    u"RECEIVE",  u"SEND",
-        u"GET",      u"MOVE",       u"DUMP",       u"LOAD",
+        u"MERGE",      u"WHILE",       u"GOTO",    u"ALTER",     u"GRANT",      u"REVOKE",
+        u"DENY",       u"TRUNCATE",    u"RETURN",  u"RAISERROR", u"THROW",      u"WAITFOR",
+        u"BREAK",      u"CONTINUE",    u"RESTORE", u"DBCC",      u"KILL",       u"SHUTDOWN",
+        u"CHECKPOINT", u"OPEN",        u"CLOSE",   u"FETCH",     u"DEALLOCATE", u"SAVE",
+        u"WITH",       u"RECONFIGURE", u"BULK",    u"READTEXT",  u"WRITETEXT",  u"UPDATETEXT",
+        u"SETUSER",    u"REVERT",      u"ENABLE",  u"DISABLE",   u"RECEIVE",    u"SEND",
+        u"GET",        u"MOVE",        u"DUMP",    u"LOAD",
     };
     // Statements whose second word says what they act on: ALTER TABLE, TRUNCATE TABLE.
     static const QStringView twoWords[] = {u"ALTER",  u"TRUNCATE", u"SAVE",
@@ -150,8 +150,8 @@ void ParseStatements::refuseStatement() const {
             continue;
         QString construct = word.toString();
         const Token &second = m_cursor.peek(1);
-        const bool named = std::find(std::begin(twoWords), std::end(twoWords), word) !=
-                           std::end(twoWords);
+        const bool named =
+            std::find(std::begin(twoWords), std::end(twoWords), word) != std::end(twoWords);
         if (named && second.kind == TokenKind::Identifier)
             construct += u' ' + second.text.toString().toUpper();
         m_cursor.failUnsupported(construct);

@@ -53,8 +53,8 @@ void ParseTableDefinitions::refuseOtherThanTable(const char *verb) const {
         m_cursor.fail(QStringLiteral("TABLE"));
     const bool index = m_cursor.isKeyword(u"UNIQUE") || m_cursor.isKeyword(u"CLUSTERED") ||
                        m_cursor.isKeyword(u"NONCLUSTERED");
-    const QString object = index ? QStringLiteral("INDEX")
-                                 : m_cursor.current().text.toString().toUpper();
+    const QString object =
+        index ? QStringLiteral("INDEX") : m_cursor.current().text.toString().toUpper();
     m_cursor.failUnsupported(QString::fromUtf8(verb) + u' ' + object);
 }
 
@@ -202,10 +202,10 @@ QString ParseTableDefinitions::fileGroup() {
 // Column and table constraints that SQL Server knows and this server does not keep.
 void ParseTableDefinitions::refuseConstraint() const {
     const std::pair<QStringView, const char *> refused[] = {
-        {u"CHECK", "CHECK constraints"},   {u"FOREIGN", "FOREIGN KEY"},
-        {u"REFERENCES", "REFERENCES"},     {u"INDEX", "INDEX in CREATE TABLE"},
-        {u"ROWGUIDCOL", "ROWGUIDCOL"},     {u"SPARSE", "SPARSE columns"},
-        {u"FILESTREAM", "FILESTREAM"},     {u"MASKED", "masked columns"}};
+        {u"CHECK", "CHECK constraints"}, {u"FOREIGN", "FOREIGN KEY"},
+        {u"REFERENCES", "REFERENCES"},   {u"INDEX", "INDEX in CREATE TABLE"},
+        {u"ROWGUIDCOL", "ROWGUIDCOL"},   {u"SPARSE", "SPARSE columns"},
+        {u"FILESTREAM", "FILESTREAM"},   {u"MASKED", "masked columns"}};
     for (const auto &[word, construct] : refused) {
         if (m_cursor.isKeyword(word))
             m_cursor.failUnsupported(QString::fromUtf8(construct));

@@ -416,17 +416,6 @@ Value SqlSession::evaluate(const Expr &expression, std::optional<SqlType> target
 void SqlSession::runSelect(const SelectStatement &s, BatchOutcome &outcome, std::int64_t maxRows)
 {
     const BoundStatement bound = Binder(*this, dialectFor(*m_store)).select(s);
-    if (!bound.assignTo.empty()) {
-        // "select @a = x from ...": the variables take the last row's values.
-        const server::StoreResult result = runBound(bound, -1);
-        if (!result.rows.empty()) {
-            const auto &row = result.rows.back();
-            for (std::size_t i = 0; i < bound.assignTo.size(); ++i)
-                setVariable(bound.assignTo[i], row[i]);
-        }
-        m_rowCount = std::int64_t(result.rows.size());
-        return;
-    }
     server::StoreResult result = runBound(bound, maxRows);
     m_rowCount = std::int64_t(result.rows.size());
     ResultSet set;
