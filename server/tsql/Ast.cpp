@@ -13,11 +13,15 @@ bool equalSelects(const SelectStatement *a, const SelectStatement *b) {
 }
 
 std::unique_ptr<SelectStatement> cloneQuery(const std::unique_ptr<SelectStatement> &s) {
-    return s ? s->cloneSelect() : nullptr;
+    if (!s)
+        return nullptr;
+    return s->cloneSelect();
 }
 
 TableRefPtr cloneTableRef(const TableRefPtr &t) {
-    return t ? t->clone() : nullptr;
+    if (!t)
+        return nullptr;
+    return t->clone();
 }
 
 std::vector<TableRefPtr> cloneTableRefs(const std::vector<TableRefPtr> &refs) {
@@ -740,11 +744,15 @@ bool equalTableRefs(const TableRef *a, const TableRef *b) {
 }
 
 ExprPtr cloneExpr(const ExprPtr &e) {
-    return e ? e->clone() : nullptr;
+    if (!e)
+        return nullptr;
+    return e->clone();
 }
 
 StatementPtr cloneStatement(const StatementPtr &s) {
-    return s ? s->clone() : nullptr;
+    if (!s)
+        return nullptr;
+    return s->clone();
 }
 
 } // namespace tvk::tsql
