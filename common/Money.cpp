@@ -6,8 +6,7 @@
 
 namespace tvk {
 
-std::optional<Money> Money::parse(QStringView text)
-{
+std::optional<Money> Money::parse(QStringView text) {
     QStringView t = text.trimmed();
     if (t.startsWith(u'￥') || t.startsWith(u'¥'))
         t = t.mid(1).trimmed();
@@ -58,8 +57,7 @@ std::optional<Money> Money::parse(QStringView text)
     return Money(negative ? -units : units);
 }
 
-std::optional<Money> Money::fromDouble(double value)
-{
+std::optional<Money> Money::fromDouble(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
     const double scaled = std::round(value * Scale);
@@ -68,8 +66,7 @@ std::optional<Money> Money::fromDouble(double value)
     return Money(static_cast<std::int64_t>(scaled));
 }
 
-QString Money::toFixed(int decimals) const
-{
+QString Money::toFixed(int decimals) const {
     decimals = std::clamp(decimals, 0, 4);
     std::int64_t divisor = 1;
     for (int i = decimals; i < 4; ++i)
@@ -90,8 +87,7 @@ QString Money::toFixed(int decimals) const
     return s;
 }
 
-QString Money::toString() const
-{
+QString Money::toString() const {
     QString s = toFixed(4);
     if (s.contains(u'.')) {
         while (s.endsWith(u'0'))

@@ -7,8 +7,7 @@ namespace tvk {
 namespace {
 
 // Days from 1970-01-01 to the given civil date, and back (H. Hinnant's algorithms).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -17,8 +16,7 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-void civilFromDays(std::int64_t z, int &year, int &month, int &day)
-{
+void civilFromDays(std::int64_t z, int &year, int &month, int &day) {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
@@ -31,8 +29,7 @@ void civilFromDays(std::int64_t z, int &year, int &month, int &day)
     year = static_cast<int>(y + (month <= 2));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -45,8 +42,7 @@ struct Reader {
     qsizetype i = 0;
     bool atEnd() const { return i >= s.size(); }
     QChar peek() const { return atEnd() ? QChar() : s[i]; }
-    bool take(QChar c)
-    {
+    bool take(QChar c) {
         if (peek() == c) {
             ++i;
             return true;
@@ -54,8 +50,7 @@ struct Reader {
         return false;
     }
     // Reads between minDigits and maxDigits ASCII digits.
-    std::optional<int> number(int minDigits, int maxDigits, int *digitsRead = nullptr)
-    {
+    std::optional<int> number(int minDigits, int maxDigits, int *digitsRead = nullptr) {
         int value = 0, n = 0;
         while (n < maxDigits && !atEnd() && peek().unicode() >= '0' && peek().unicode() <= '9') {
             value = value * 10 + (peek().unicode() - '0');
@@ -70,8 +65,7 @@ struct Reader {
     }
 };
 
-bool parseTime(Reader &r, int &h, int &mi, int &sec, int &ms)
-{
+bool parseTime(Reader &r, int &h, int &mi, int &sec, int &ms) {
     auto hh = r.number(1, 2);
     if (!hh || !r.take(u':'))
         return false;
@@ -122,14 +116,12 @@ bool parseTime(Reader &r, int &h, int &mi, int &sec, int &ms)
 
 } // namespace
 
-bool SqlDateTime::isValidDate(int year, int month, int day)
-{
+bool SqlDateTime::isValidDate(int year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
            day <= daysInMonth(year, month);
 }
 
-int SqlDateTime::daysInMonth(int year, int month)
-{
+int SqlDateTime::daysInMonth(int year, int month) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2) {
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -139,8 +131,7 @@ int SqlDateTime::daysInMonth(int year, int month)
 }
 
 std::optional<SqlDateTime> SqlDateTime::fromParts(int year, int month, int day, int hour,
-                                                  int minute, int second, int ms)
-{
+                                                  int minute, int second, int ms) {
     if (!isValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59 || ms < 0 || ms > 999)
         return std::nullopt;
@@ -148,16 +139,14 @@ std::optional<SqlDateTime> SqlDateTime::fromParts(int year, int month, int day, 
     return SqlDateTime(days * MsPerDay + ((hour * 60 + minute) * 60 + second) * 1000LL + ms);
 }
 
-SqlDateTime SqlDateTime::now()
-{
+SqlDateTime SqlDateTime::now() {
     const QDateTime local = QDateTime::currentDateTime();
     const QDate d = local.date();
     const QTime t = local.time();
     return *fromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
-std::optional<SqlDateTime> SqlDateTime::parse(QStringView text)
-{
+std::optional<SqlDateTime> SqlDateTime::parse(QStringView text) {
     Reader r{text.trimmed()};
     if (r.s.isEmpty())
         return std::nullopt;
@@ -207,34 +196,49 @@ std::optional<SqlDateTime> SqlDateTime::parse(QStringView text)
     return fromParts(year, month, day, h, mi, sec, ms);
 }
 
-SqlDateTime::Civil SqlDateTime::civil() const
-{
+SqlDateTime::Civil SqlDateTime::civil() const {
     Civil c{};
     civilFromDays(floorDiv(m_ms, MsPerDay), c.year, c.month, c.day);
     return c;
 }
 
-std::int64_t SqlDateTime::msOfDay() const { return m_ms - floorDiv(m_ms, MsPerDay) * MsPerDay; }
+std::int64_t SqlDateTime::msOfDay() const {
+    return m_ms - floorDiv(m_ms, MsPerDay) * MsPerDay;
+}
 
-int SqlDateTime::year() const { return civil().year; }
-int SqlDateTime::month() const { return civil().month; }
-int SqlDateTime::day() const { return civil().day; }
-int SqlDateTime::hour() const { return int(msOfDay() / 3'600'000); }
-int SqlDateTime::minute() const { return int(msOfDay() / 60'000 % 60); }
-int SqlDateTime::second() const { return int(msOfDay() / 1000 % 60); }
-int SqlDateTime::millisecond() const { return int(msOfDay() % 1000); }
+int SqlDateTime::year() const {
+    return civil().year;
+}
+int SqlDateTime::month() const {
+    return civil().month;
+}
+int SqlDateTime::day() const {
+    return civil().day;
+}
+int SqlDateTime::hour() const {
+    return int(msOfDay() / 3'600'000);
+}
+int SqlDateTime::minute() const {
+    return int(msOfDay() / 60'000 % 60);
+}
+int SqlDateTime::second() const {
+    return int(msOfDay() / 1000 % 60);
+}
+int SqlDateTime::millisecond() const {
+    return int(msOfDay() % 1000);
+}
 
-int SqlDateTime::dayOfWeek() const
-{
+int SqlDateTime::dayOfWeek() const {
     // 1970-01-01 was a Thursday (4).
     const std::int64_t days = floorDiv(m_ms, MsPerDay);
     return int(((days % 7) + 7 + 3) % 7) + 1;
 }
 
-SqlDateTime SqlDateTime::date() const { return SqlDateTime(floorDiv(m_ms, MsPerDay) * MsPerDay); }
+SqlDateTime SqlDateTime::date() const {
+    return SqlDateTime(floorDiv(m_ms, MsPerDay) * MsPerDay);
+}
 
-SqlDateTime SqlDateTime::addMonths(int months) const
-{
+SqlDateTime SqlDateTime::addMonths(int months) const {
     const Civil c = civil();
     std::int64_t total = std::int64_t(c.year) * 12 + (c.month - 1) + months;
     const int y = int(floorDiv(total, 12));
@@ -243,17 +247,19 @@ SqlDateTime SqlDateTime::addMonths(int months) const
     return SqlDateTime(daysFromCivil(y, unsigned(m), unsigned(d)) * MsPerDay + msOfDay());
 }
 
-std::int64_t SqlDateTime::daysTo(SqlDateTime other) const
-{
+std::int64_t SqlDateTime::daysTo(SqlDateTime other) const {
     return floorDiv(other.m_ms, MsPerDay) - floorDiv(m_ms, MsPerDay);
 }
 
-QString SqlDateTime::toString() const { return format(u"yyyy-MM-dd hh:mm:ss.zzz"); }
+QString SqlDateTime::toString() const {
+    return format(u"yyyy-MM-dd hh:mm:ss.zzz");
+}
 
-QString SqlDateTime::toDateString() const { return format(u"yyyy-MM-dd"); }
+QString SqlDateTime::toDateString() const {
+    return format(u"yyyy-MM-dd");
+}
 
-QString SqlDateTime::format(QStringView pattern) const
-{
+QString SqlDateTime::format(QStringView pattern) const {
     const Civil c = civil();
     const auto pad = [](int v, int width) {
         return QString::number(v).rightJustified(width, u'0');

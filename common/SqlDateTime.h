@@ -63,7 +63,8 @@ public:
     static int daysInMonth(int year, int month);
 
 private:
-    constexpr explicit SqlDateTime(std::int64_t ms) : m_ms(ms) {}
+    constexpr explicit SqlDateTime(std::int64_t ms)
+        : m_ms(ms) {}
     struct Civil {
         int year, month, day;
     };

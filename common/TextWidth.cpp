@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bitset>
-#include <iconv.h>
 #include <cstdint>
+#include <iconv.h>
 #include <memory>
 #include <vector>
 
@@ -15,8 +15,7 @@ namespace {
 // the C library's converter and kept as a bitmap (8 KiB).
 class Gbk {
 public:
-    static const Gbk &instance()
-    {
+    static const Gbk &instance() {
         static const Gbk gbk;
         return gbk;
     }
@@ -25,8 +24,7 @@ public:
     std::uint16_t code(char16_t c) const { return m_codes[c]; }
 
 private:
-    Gbk()
-    {
+    Gbk() {
         iconv_t cd = iconv_open("CP936", "UTF-16LE");
         if (cd == reinterpret_cast<iconv_t>(-1))
             cd = iconv_open("GBK", "UTF-16LE");
@@ -69,8 +67,7 @@ private:
 
 } // namespace
 
-std::optional<int> gbkByteLength(QStringView text)
-{
+std::optional<int> gbkByteLength(QStringView text) {
     int bytes = 0;
     const Gbk *gbk = nullptr;
     for (QChar ch : text) {
@@ -88,10 +85,11 @@ std::optional<int> gbkByteLength(QStringView text)
     return bytes;
 }
 
-bool isGbkRepresentable(QStringView text) { return gbkByteLength(text).has_value(); }
+bool isGbkRepresentable(QStringView text) {
+    return gbkByteLength(text).has_value();
+}
 
-QStringView gbkPrefix(QStringView text, int maxBytes)
-{
+QStringView gbkPrefix(QStringView text, int maxBytes) {
     int bytes = 0;
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
@@ -110,6 +108,8 @@ QStringView gbkPrefix(QStringView text, int maxBytes)
 
 namespace tvk {
 
-std::uint16_t gbkCode(char16_t c) { return Gbk::instance().code(c); }
+std::uint16_t gbkCode(char16_t c) {
+    return Gbk::instance().code(c);
+}
 
 } // namespace tvk

@@ -2,8 +2,7 @@
 
 namespace tvk {
 
-QString Value::toDisplayString() const
-{
+QString Value::toDisplayString() const {
     switch (type()) {
     case Type::Null:
         return QStringLiteral("NULL");
@@ -25,8 +24,7 @@ QString Value::toDisplayString() const
     return {};
 }
 
-QString Value::typeName(Type t)
-{
+QString Value::typeName(Type t) {
     switch (t) {
     case Type::Null:
         return QStringLiteral("null");

@@ -46,7 +46,9 @@ public:
     bool operator==(const Value &) const = default;
 
 private:
-    template <typename T> explicit Value(T v) : m_data(std::move(v)) {}
+    template <typename T>
+    explicit Value(T v)
+        : m_data(std::move(v)) {}
     // The order of the alternatives is the order of Type.
     std::variant<std::monostate, std::int64_t, double, tvk::Money, QString, SqlDateTime, bool,
                  QByteArray>

@@ -122,8 +122,7 @@ struct BatchRequest {
     bool operator==(const BatchRequest &) const = default;
 };
 
-using Request =
-    std::variant<OpenRequest, ExecuteRequest, ApplyRequest, CallRequest, BatchRequest>;
+using Request = std::variant<OpenRequest, ExecuteRequest, ApplyRequest, CallRequest, BatchRequest>;
 
 // ---- Replies -------------------------------------------------------------------------
 

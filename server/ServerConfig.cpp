@@ -7,10 +7,11 @@
 
 namespace tvk::server {
 
-QString ServerConfig::storePath() const { return QDir(dataDirectory).filePath(QStringLiteral("tvk.sqlite")); }
+QString ServerConfig::storePath() const {
+    return QDir(dataDirectory).filePath(QStringLiteral("tvk.sqlite"));
+}
 
-QStringList ServerConfig::storeFiles() const
-{
+QStringList ServerConfig::storeFiles() const {
     const QString path = storePath();
     return {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
             path + QStringLiteral("-journal")};
@@ -18,8 +19,7 @@ QStringList ServerConfig::storeFiles() const
 
 namespace {
 
-bool readConfigFile(const QString &path, ServerConfig &config, QString *error)
-{
+bool readConfigFile(const QString &path, ServerConfig &config, QString *error) {
     if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("The configuration file %1 does not exist.").arg(path);
         return false;
@@ -32,12 +32,15 @@ bool readConfigFile(const QString &path, ServerConfig &config, QString *error)
     config.dataDirectory = file.value(QStringLiteral("data"), config.dataDirectory).toString();
     config.listen = file.value(QStringLiteral("listen"), config.listen).toString();
     config.port = quint16(file.value(QStringLiteral("port"), config.port).toUInt());
-    config.databaseName = file.value(QStringLiteral("database-name"), config.databaseName).toString();
+    config.databaseName =
+        file.value(QStringLiteral("database-name"), config.databaseName).toString();
     config.initialPasswordVariable =
-        file.value(QStringLiteral("initial-password-env"), config.initialPasswordVariable).toString();
+        file.value(QStringLiteral("initial-password-env"), config.initialPasswordVariable)
+            .toString();
     config.synchronousFull =
         file.value(QStringLiteral("synchronous"), QStringLiteral("full")).toString() != u"normal";
-    config.maxFrameBytes = file.value(QStringLiteral("max-frame-bytes"), config.maxFrameBytes).toUInt();
+    config.maxFrameBytes =
+        file.value(QStringLiteral("max-frame-bytes"), config.maxFrameBytes).toUInt();
     config.slowStatementMs = file.value(QStringLiteral("slow-ms"), config.slowStatementMs).toInt();
     return true;
 }
@@ -45,8 +48,7 @@ bool readConfigFile(const QString &path, ServerConfig &config, QString *error)
 } // namespace
 
 std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &arguments,
-                                                        QString *error, QString *helpText)
-{
+                                                        QString *error, QString *helpText) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The TVK application server: owns the working and history databases "
@@ -55,7 +57,8 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder of the store."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Configuration file (INI)."), QStringLiteral("FILE"));
+                                    QStringLiteral("Configuration file (INI)."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                     QStringLiteral("ADDR"));
@@ -63,7 +66,8 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
                                   QStringLiteral("N"));
     const QCommandLineOption databaseName(
         QStringLiteral("database-name"),
-        QStringLiteral("Name of the working database (default ruradoziz)."), QStringLiteral("NAME"));
+        QStringLiteral("Name of the working database (default ruradoziz)."),
+        QStringLiteral("NAME"));
     const QCommandLineOption initialPassword(
         QStringLiteral("initial-password-env"),
         QStringLiteral("Environment variable holding a new operator's initial password."),
@@ -104,8 +108,7 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     ServerConfig c;
     if (parser.isSet(config) && !readConfigFile(parser.value(config), c, error))
         return std::nullopt;
-    const auto number = [&](const QCommandLineOption &option, qint64 lo, qint64 hi,
-                            qint64 &out) {
+    const auto number = [&](const QCommandLineOption &option, qint64 lo, qint64 hi, qint64 &out) {
         bool ok = false;
         const qint64 v = parser.value(option).toLongLong(&ok);
         if (!ok || v < lo || v > hi) {

@@ -26,7 +26,7 @@ struct ServerConfig {
     int demoSubscribers = 50;
     QString adminName = QStringLiteral("admin");
 
-    QString storePath() const; // DIR/tvk.sqlite
+    QString storePath() const;      // DIR/tvk.sqlite
     QStringList storeFiles() const; // the store and its WAL and shared-memory files
 
     // Reads the command line (and the file --config names); nullopt with a message on error.

@@ -14,10 +14,11 @@ std::atomic<bool> g_enabled{true};
 QMutex g_mutex;
 } // namespace
 
-void ServerLog::setEnabled(bool enabled) { g_enabled = enabled; }
+void ServerLog::setEnabled(bool enabled) {
+    g_enabled = enabled;
+}
 
-void ServerLog::write(Level level, const QString &message)
-{
+void ServerLog::write(Level level, const QString &message) {
     if (!g_enabled)
         return;
     const char *tag = level == Level::Info ? "info" : level == Level::Warning ? "warning" : "error";

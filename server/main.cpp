@@ -23,15 +23,13 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char byte = 1;
     // Only async-signal-safe work here: wake the event loop through the pipe.
     [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-void installSignalHandlers(QCoreApplication &app)
-{
+void installSignalHandlers(QCoreApplication &app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
@@ -51,24 +49,22 @@ void installSignalHandlers(QCoreApplication &app)
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void printError(const QString &message)
-{
+void printError(const QString &message) {
     std::fprintf(stderr, "tvk-server: %s\n", message.toLocal8Bit().constData());
 }
 
-tsql::EngineEnvironment::Settings engineSettings(const ServerConfig &config)
-{
+tsql::EngineEnvironment::Settings engineSettings(const ServerConfig &config) {
     tsql::EngineEnvironment::Settings settings;
     settings.names.working = config.databaseName;
     if (!config.initialPasswordVariable.isEmpty())
-        settings.initialOperatorPassword = qEnvironmentVariable(
-            config.initialPasswordVariable.toLocal8Bit().constData());
+        settings.initialOperatorPassword =
+            qEnvironmentVariable(config.initialPasswordVariable.toLocal8Bit().constData());
     settings.protectedPaths = config.storeFiles();
     return settings;
 }
 
-int initialise(const ServerConfig &config, SqliteStore &store, tsql::EngineEnvironment &environment)
-{
+int initialise(const ServerConfig &config, SqliteStore &store,
+               tsql::EngineEnvironment &environment) {
     if (!QDir().mkpath(config.dataDirectory)) {
         printError(QStringLiteral("cannot create the folder %1").arg(config.dataDirectory));
         return 1;
@@ -84,17 +80,17 @@ int initialise(const ServerConfig &config, SqliteStore &store, tsql::EngineEnvir
         return 2;
     }
     StoreInitializer::initialize(store, environment, options);
-    ServerLog::info(QStringLiteral("created %1 with databases %2 and TVKHistory%3")
-                        .arg(config.storePath(), config.databaseName,
-                             config.demo ? QStringLiteral(" and %1 demo subscribers")
-                                               .arg(config.demoSubscribers)
-                                         : QString()));
+    ServerLog::info(
+        QStringLiteral("created %1 with databases %2 and TVKHistory%3")
+            .arg(config.storePath(), config.databaseName,
+                 config.demo
+                     ? QStringLiteral(" and %1 demo subscribers").arg(config.demoSubscribers)
+                     : QString()));
     return 0;
 }
 
 int serve(QCoreApplication &app, const ServerConfig &config, SqliteStore &store,
-          tsql::EngineEnvironment &environment)
-{
+          tsql::EngineEnvironment &environment) {
     store.checkExisting();
     TvkServer server(environment, NetworkOptions{config.maxFrameBytes, config.slowStatementMs});
     QString error;
@@ -114,8 +110,7 @@ int serve(QCoreApplication &app, const ServerConfig &config, SqliteStore &store,
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tvk-server"));
     QString error, help;

@@ -4,31 +4,26 @@
 
 namespace tvk::server {
 
-QString Catalog::key(DatabaseId database, QStringView name)
-{
+QString Catalog::key(DatabaseId database, QStringView name) {
     return (database == DatabaseId::History ? QStringLiteral("h:") : QStringLiteral("w:")) +
            name.toString().toCaseFolded();
 }
 
-const TableDef *Catalog::find(DatabaseId database, QStringView name) const
-{
+const TableDef *Catalog::find(DatabaseId database, QStringView name) const {
     const auto it = m_tables.constFind(key(database, name));
     return it == m_tables.constEnd() ? nullptr : &*it;
 }
 
-void Catalog::add(TableDef table)
-{
+void Catalog::add(TableDef table) {
     const QString k = key(table.database, table.name);
     m_tables.insert(k, std::move(table));
 }
 
-bool Catalog::remove(DatabaseId database, QStringView name)
-{
+bool Catalog::remove(DatabaseId database, QStringView name) {
     return m_tables.remove(key(database, name)) > 0;
 }
 
-std::vector<const TableDef *> Catalog::tables() const
-{
+std::vector<const TableDef *> Catalog::tables() const {
     std::vector<const TableDef *> out;
     out.reserve(m_tables.size());
     for (const TableDef &t : m_tables)
@@ -41,8 +36,7 @@ std::vector<const TableDef *> Catalog::tables() const
     return out;
 }
 
-std::optional<DatabaseId> DatabaseNames::find(QStringView name) const
-{
+std::optional<DatabaseId> DatabaseNames::find(QStringView name) const {
     if (name.compare(working, Qt::CaseInsensitive) == 0)
         return DatabaseId::Working;
     if (name.compare(historyDatabaseName(), Qt::CaseInsensitive) == 0)
@@ -50,15 +44,13 @@ std::optional<DatabaseId> DatabaseNames::find(QStringView name) const
     return std::nullopt;
 }
 
-QString DatabaseNames::nameOf(DatabaseId id) const
-{
+QString DatabaseNames::nameOf(DatabaseId id) const {
     return id == DatabaseId::History ? historyDatabaseName() : working;
 }
 
 std::optional<ResolvedName> resolveTableName(const tsql::ObjectName &name,
-                                             DatabaseId currentDatabase,
-                                             const DatabaseNames &names, QString *error)
-{
+                                             DatabaseId currentDatabase, const DatabaseNames &names,
+                                             QString *error) {
     const auto invalid = [&]() -> std::optional<ResolvedName> {
         if (error)
             *error = QStringLiteral("Invalid object name '%1'.").arg(name.parts.join(u'.'));

@@ -52,7 +52,7 @@ struct ResolvedName {
     QString table;
 };
 std::optional<ResolvedName> resolveTableName(const tsql::ObjectName &name,
-                                             DatabaseId currentDatabase,
-                                             const DatabaseNames &names, QString *error);
+                                             DatabaseId currentDatabase, const DatabaseNames &names,
+                                             QString *error);
 
 } // namespace tvk::server

@@ -13,8 +13,7 @@ struct TypeName {
     enum Args { None, Length, PrecisionScale } args;
 };
 
-const QHash<QString, TypeName> &typeNames()
-{
+const QHash<QString, TypeName> &typeNames() {
     using K = SqlType::Kind;
     static const QHash<QString, TypeName> names = {
         {QStringLiteral("tinyint"), {K::TinyInt, TypeName::None}},
@@ -48,8 +47,7 @@ const QHash<QString, TypeName> &typeNames()
 
 } // namespace
 
-std::optional<SqlType> SqlType::fromDataType(const tsql::DataType &type, QString *error)
-{
+std::optional<SqlType> SqlType::fromDataType(const tsql::DataType &type, QString *error) {
     const QString name = type.name.toLower();
     const auto it = typeNames().constFind(name);
     if (it == typeNames().constEnd()) {
@@ -100,8 +98,8 @@ std::optional<SqlType> SqlType::fromDataType(const tsql::DataType &type, QString
         const int precision = type.args.empty() ? 18 : type.args[0];
         const int scale = type.args.size() > 1 ? type.args[1] : 0;
         if (precision < 1 || precision > 38)
-            return fail(QStringLiteral("Column or parameter has an invalid precision %1.")
-                            .arg(precision));
+            return fail(
+                QStringLiteral("Column or parameter has an invalid precision %1.").arg(precision));
         if (scale < 0 || scale > precision)
             return fail(QStringLiteral("The scale (%1) must be within 0 and the precision (%2).")
                             .arg(scale)
@@ -112,8 +110,7 @@ std::optional<SqlType> SqlType::fromDataType(const tsql::DataType &type, QString
     return std::nullopt;
 }
 
-bool SqlType::isIntegral() const
-{
+bool SqlType::isIntegral() const {
     switch (m_kind) {
     case Kind::TinyInt:
     case Kind::SmallInt:
@@ -127,14 +124,11 @@ bool SqlType::isIntegral() const
     }
 }
 
-bool SqlType::isNumeric() const
-{
-    return isIntegral() || m_kind == Kind::Numeric || isMoney() || isFloat() ||
-           m_kind == Kind::Bit;
+bool SqlType::isNumeric() const {
+    return isIntegral() || m_kind == Kind::Numeric || isMoney() || isFloat() || m_kind == Kind::Bit;
 }
 
-bool SqlType::isText() const
-{
+bool SqlType::isText() const {
     switch (m_kind) {
     case Kind::Char:
     case Kind::VarChar:
@@ -148,18 +142,15 @@ bool SqlType::isText() const
     }
 }
 
-bool SqlType::isUnicode() const
-{
+bool SqlType::isUnicode() const {
     return m_kind == Kind::NChar || m_kind == Kind::NVarChar || m_kind == Kind::NText;
 }
 
-bool SqlType::isBinary() const
-{
+bool SqlType::isBinary() const {
     return m_kind == Kind::Binary || m_kind == Kind::VarBinary || m_kind == Kind::Image;
 }
 
-Value::Type SqlType::valueType() const
-{
+Value::Type SqlType::valueType() const {
     switch (m_kind) {
     case Kind::Unknown:
         return Value::Type::Null;
@@ -200,8 +191,7 @@ Value::Type SqlType::valueType() const
     return Value::Type::Null;
 }
 
-QString SqlType::name() const
-{
+QString SqlType::name() const {
     switch (m_kind) {
     case Kind::Unknown:
         return QStringLiteral("unknown");
@@ -251,8 +241,7 @@ QString SqlType::name() const
     return {};
 }
 
-QString SqlType::toTsql() const
-{
+QString SqlType::toTsql() const {
     switch (m_kind) {
     case Kind::Char:
     case Kind::VarChar:
@@ -269,8 +258,7 @@ QString SqlType::toTsql() const
     }
 }
 
-int SqlType::precedence() const
-{
+int SqlType::precedence() const {
     // Higher wins, as in T-SQL's data type precedence list.
     switch (m_kind) {
     case Kind::DateTime:

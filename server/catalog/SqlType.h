@@ -41,9 +41,10 @@ public:
 
     SqlType() = default;
     explicit SqlType(Kind kind, int length = 0, int precision = 0, int scale = 0)
-        : m_kind(kind), m_length(length), m_precision(precision), m_scale(scale)
-    {
-    }
+        : m_kind(kind)
+        , m_length(length)
+        , m_precision(precision)
+        , m_scale(scale) {}
     static SqlType unknown() { return SqlType(); }
     static SqlType integer() { return SqlType(Kind::Int); }
     static SqlType bigint() { return SqlType(Kind::BigInt); }
@@ -68,14 +69,14 @@ public:
     bool isUnknown() const { return m_kind == Kind::Unknown; }
     bool isIntegral() const; // tinyint..bigint, and numeric(p, 0)
     bool isExactInteger() const { return isIntegral(); }
-    bool isNumeric() const;  // integral, numeric, money, float, real, bit
+    bool isNumeric() const; // integral, numeric, money, float, real, bit
     bool isMoney() const { return m_kind == Kind::Money || m_kind == Kind::SmallMoney; }
     bool isFloat() const { return m_kind == Kind::Float || m_kind == Kind::Real; }
     bool isDecimal() const { return m_kind == Kind::Numeric && m_scale > 0; }
     bool isDateTime() const { return m_kind == Kind::DateTime || m_kind == Kind::SmallDateTime; }
-    bool isText() const;      // char, varchar, nchar, nvarchar, text, ntext
+    bool isText() const; // char, varchar, nchar, nvarchar, text, ntext
     bool isFixedChar() const { return m_kind == Kind::Char || m_kind == Kind::NChar; }
-    bool isUnicode() const;   // nchar, nvarchar, ntext: widths count characters
+    bool isUnicode() const; // nchar, nvarchar, ntext: widths count characters
     bool isBinary() const;
     bool hasWidthLimit() const { return (isText() || isBinary()) && m_length > 0; }
 

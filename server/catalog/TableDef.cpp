@@ -6,10 +6,11 @@
 
 namespace tvk::server {
 
-QString historyDatabaseName() { return QStringLiteral("TVKHistory"); }
+QString historyDatabaseName() {
+    return QStringLiteral("TVKHistory");
+}
 
-int TableDef::columnIndex(QStringView name) const
-{
+int TableDef::columnIndex(QStringView name) const {
     for (int i = 0; i < int(columns.size()); ++i) {
         if (QStringView(columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -17,19 +18,16 @@ int TableDef::columnIndex(QStringView name) const
     return -1;
 }
 
-const ColumnDef *TableDef::column(QStringView name) const
-{
+const ColumnDef *TableDef::column(QStringView name) const {
     const int i = columnIndex(name);
     return i < 0 ? nullptr : &columns[i];
 }
 
-bool TableDef::isKeyColumn(int index) const
-{
+bool TableDef::isKeyColumn(int index) const {
     return std::find(primaryKey.begin(), primaryKey.end(), index) != primaryKey.end();
 }
 
-int TableDef::identityColumn() const
-{
+int TableDef::identityColumn() const {
     for (int i = 0; i < int(columns.size()); ++i) {
         if (columns[i].identity)
             return i;
@@ -37,19 +35,16 @@ int TableDef::identityColumn() const
     return -1;
 }
 
-QString TableDef::storeName() const
-{
+QString TableDef::storeName() const {
     return database == DatabaseId::History ? historyDatabaseName() + u'.' + name : name;
 }
 
-QString TableDef::qualifiedName() const
-{
+QString TableDef::qualifiedName() const {
     return database == DatabaseId::History ? historyDatabaseName() + QStringLiteral(".dbo.") + name
                                            : name;
 }
 
-QString TableDef::createStatement() const
-{
+QString TableDef::createStatement() const {
     using tsql::quoteIdentifier;
     QStringList parts;
     for (const ColumnDef &c : columns) {
@@ -85,8 +80,7 @@ QString TableDef::createStatement() const
 }
 
 bool TableDef::fromCreateStatement(const tsql::CreateTableStatement &statement, DatabaseId database,
-                                   TableDef &out, QString *error)
-{
+                                   TableDef &out, QString *error) {
     const auto fail = [&](const QString &message) {
         if (error)
             *error = message;

@@ -20,8 +20,7 @@ using tsql::TsqlError;
 namespace {
 
 // The statement text of a request as it may appear in the log: passwords redacted.
-QString loggableText(const QString &text)
-{
+QString loggableText(const QString &text) {
     auto parsed = tsql::Parser::parse(text);
     QString out;
     if (std::holds_alternative<tsql::Batch>(parsed))
@@ -32,8 +31,7 @@ QString loggableText(const QString &text)
     return out.size() > 500 ? out.left(500) + QStringLiteral("...") : out;
 }
 
-std::optional<QString> commandTextOf(const Request &request)
-{
+std::optional<QString> commandTextOf(const Request &request) {
     if (const auto *open = std::get_if<OpenRequest>(&request))
         return open->commandText;
     if (const auto *execute = std::get_if<ExecuteRequest>(&request))
@@ -43,8 +41,7 @@ std::optional<QString> commandTextOf(const Request &request)
     return std::nullopt;
 }
 
-QString describe(const Request &request)
-{
+QString describe(const Request &request) {
     if (const auto *open = std::get_if<OpenRequest>(&request))
         return QStringLiteral("open %1").arg(open->provider);
     if (const auto *execute = std::get_if<ExecuteRequest>(&request))
@@ -56,8 +53,7 @@ QString describe(const Request &request)
     return QStringLiteral("batch");
 }
 
-ErrorReply errorReply(const TsqlError &e)
-{
+ErrorReply errorReply(const TsqlError &e) {
     return ErrorReply{e.message(), e.number(), e.line()};
 }
 
@@ -65,17 +61,18 @@ ErrorReply errorReply(const TsqlError &e)
 
 SessionWorker::SessionWorker(qintptr socketDescriptor, int sessionNumber,
                              tsql::EngineEnvironment &environment, NetworkOptions options)
-    : m_descriptor(socketDescriptor), m_number(sessionNumber), m_environment(environment),
-      m_options(options)
-{
-}
+    : m_descriptor(socketDescriptor)
+    , m_number(sessionNumber)
+    , m_environment(environment)
+    , m_options(options) {}
 
 SessionWorker::~SessionWorker() = default;
 
-QString SessionWorker::peer() const { return m_peer; }
+QString SessionWorker::peer() const {
+    return m_peer;
+}
 
-void SessionWorker::start()
-{
+void SessionWorker::start() {
     m_socket = std::make_unique<QTcpSocket>();
     if (!m_socket->setSocketDescriptor(m_descriptor)) {
         ServerLog::error(QStringLiteral("session %1: cannot take the connection: %2")
@@ -84,7 +81,8 @@ void SessionWorker::start()
         emit finished();
         return;
     }
-    m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
+    m_peer =
+        QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     m_reader = std::make_unique<FrameReader>(m_options.maxFrameBytes);
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &SessionWorker::readFrames);
     connect(m_socket.get(), &QTcpSocket::disconnected, this, &SessionWorker::close);
@@ -92,26 +90,24 @@ void SessionWorker::start()
     readFrames();
 }
 
-void SessionWorker::shutdown()
-{
+void SessionWorker::shutdown() {
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->disconnectFromHost();
     close();
 }
 
-void SessionWorker::close()
-{
+void SessionWorker::close() {
     if (m_closing)
         return;
     m_closing = true;
     // Ending the engine session rolls back whatever a vanished client left open.
     m_session.reset();
-    ServerLog::info(QStringLiteral("session %1 closed (%2 requests)").arg(m_number).arg(m_requests));
+    ServerLog::info(
+        QStringLiteral("session %1 closed (%2 requests)").arg(m_number).arg(m_requests));
     emit finished();
 }
 
-void SessionWorker::readFrames()
-{
+void SessionWorker::readFrames() {
     if (m_closing)
         return;
     m_reader->feed(m_socket->readAll());
@@ -129,15 +125,16 @@ void SessionWorker::readFrames()
     }
 }
 
-void SessionWorker::refuse(const QString &message)
-{
+void SessionWorker::refuse(const QString &message) {
     send(0, ErrorReply{message, 0, 0});
+    // The error frame must reach the client before the session (and its socket) ends.
     m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->waitForDisconnected(2000);
     close();
 }
 
-void SessionWorker::handleFrame(const QCborMap &frame)
-{
+void SessionWorker::handleFrame(const QCborMap &frame) {
     if (!m_greeted) {
         handleHello(frame);
         return;
@@ -151,8 +148,7 @@ void SessionWorker::handleFrame(const QCborMap &frame)
     send(request->id, handleRequest(request->request));
 }
 
-void SessionWorker::handleHello(const QCborMap &frame)
-{
+void SessionWorker::handleHello(const QCborMap &frame) {
     Result<Hello> hello = decodeHello(frame);
     if (!hello) {
         refuse(QStringLiteral("The first message must be a hello: %1").arg(hello.error()));
@@ -191,8 +187,7 @@ void SessionWorker::handleHello(const QCborMap &frame)
     ServerLog::info(QStringLiteral("session %1: %2 connected").arg(m_number).arg(hello->software));
 }
 
-Reply SessionWorker::handleRequest(const Request &request)
-{
+Reply SessionWorker::handleRequest(const Request &request) {
     QElapsedTimer timer;
     timer.start();
     Reply reply;
@@ -204,23 +199,23 @@ Reply SessionWorker::handleRequest(const Request &request)
         ServerLog::error(QStringLiteral("session %1: internal error in %2: %3")
                              .arg(m_number)
                              .arg(describe(request), QString::fromUtf8(e.what())));
-        reply = ErrorReply{QStringLiteral("Internal server error: %1").arg(QString::fromUtf8(e.what())),
-                           TsqlError::ServerError, 0};
+        reply =
+            ErrorReply{QStringLiteral("Internal server error: %1").arg(QString::fromUtf8(e.what())),
+                       TsqlError::ServerError, 0};
     }
     if (const auto *error = std::get_if<ErrorReply>(&reply)) {
         const auto text = commandTextOf(request);
-        ServerLog::warning(QStringLiteral("session %1: %2 failed: %3%4")
-                               .arg(m_number)
-                               .arg(describe(request), error->message,
-                                    text ? QStringLiteral(" [") + loggableText(*text) + u']'
-                                         : QString()));
+        ServerLog::warning(
+            QStringLiteral("session %1: %2 failed: %3%4")
+                .arg(m_number)
+                .arg(describe(request), error->message,
+                     text ? QStringLiteral(" [") + loggableText(*text) + u']' : QString()));
     }
     logSlow(request, timer.elapsed());
     return reply;
 }
 
-Reply SessionWorker::runRequest(const Request &request)
-{
+Reply SessionWorker::runRequest(const Request &request) {
     if (const auto *open = std::get_if<OpenRequest>(&request))
         return OpenReply{Providers::open(*m_session, *open)};
     if (const auto *execute = std::get_if<ExecuteRequest>(&request))
@@ -229,8 +224,8 @@ Reply SessionWorker::runRequest(const Request &request)
         return Providers::apply(*m_session, *apply);
     if (const auto *call = std::get_if<CallRequest>(&request)) {
         if (call->method.compare(u"GetClientIP", Qt::CaseInsensitive) != 0)
-            return ErrorReply{QStringLiteral("The server object has no method '%1'.").arg(call->method),
-                              0, 0};
+            return ErrorReply{
+                QStringLiteral("The server object has no method '%1'.").arg(call->method), 0, 0};
         const QString argument = call->arguments.empty() || call->arguments[0].isNull()
                                      ? QString()
                                      : call->arguments[0].toDisplayString();
@@ -257,8 +252,7 @@ Reply SessionWorker::runRequest(const Request &request)
     return reply;
 }
 
-void SessionWorker::send(std::int64_t id, const Reply &reply)
-{
+void SessionWorker::send(std::int64_t id, const Reply &reply) {
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return; // the client went away while its request ran
     QByteArray frame = encodeFrame(encodeReply(ReplyEnvelope{id, reply}));
@@ -273,8 +267,7 @@ void SessionWorker::send(std::int64_t id, const Reply &reply)
     m_socket->write(frame);
 }
 
-void SessionWorker::logSlow(const Request &request, qint64 elapsedMs) const
-{
+void SessionWorker::logSlow(const Request &request, qint64 elapsedMs) const {
     if (elapsedMs < m_options.slowStatementMs)
         return;
     const auto text = commandTextOf(request);

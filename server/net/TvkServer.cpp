@@ -7,14 +7,14 @@
 namespace tvk::server {
 
 TvkServer::TvkServer(tsql::EngineEnvironment &environment, NetworkOptions options)
-    : m_environment(environment), m_options(options)
-{
+    : m_environment(environment)
+    , m_options(options) {}
+
+TvkServer::~TvkServer() {
+    stop();
 }
 
-TvkServer::~TvkServer() { stop(); }
-
-bool TvkServer::start(const QHostAddress &address, quint16 port, QString *error)
-{
+bool TvkServer::start(const QHostAddress &address, quint16 port, QString *error) {
     if (!listen(address, port)) {
         if (error)
             *error = errorString();
@@ -24,10 +24,11 @@ bool TvkServer::start(const QHostAddress &address, quint16 port, QString *error)
     return true;
 }
 
-int TvkServer::sessionCount() const { return int(m_threads.size()); }
+int TvkServer::sessionCount() const {
+    return int(m_threads.size());
+}
 
-void TvkServer::incomingConnection(qintptr socketDescriptor)
-{
+void TvkServer::incomingConnection(qintptr socketDescriptor) {
     auto *thread = new QThread;
     auto *worker = new SessionWorker(socketDescriptor, m_nextSession++, m_environment, m_options);
     worker->moveToThread(thread);
@@ -41,16 +42,14 @@ void TvkServer::incomingConnection(qintptr socketDescriptor)
     thread->start();
 }
 
-void TvkServer::release(QThread *thread)
-{
+void TvkServer::release(QThread *thread) {
     thread->wait();
     delete m_workers.take(thread);
     m_threads.remove(thread);
     delete thread;
 }
 
-void TvkServer::stop()
-{
+void TvkServer::stop() {
     if (isListening()) {
         close();
         ServerLog::info(QStringLiteral("stopped listening"));

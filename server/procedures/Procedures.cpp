@@ -19,18 +19,18 @@ namespace {
 
 constexpr int DataError = 9;
 
-SqlType wideText() { return SqlType(SqlType::Kind::NVarChar, 4000); }
+SqlType wideText() {
+    return SqlType(SqlType::Kind::NVarChar, 4000);
+}
 
-QString classColumn(const char *prefix, int classId)
-{
+QString classColumn(const char *prefix, int classId) {
     Q_ASSERT(classId >= 1 && classId <= 16);
     return QString::fromLatin1(prefix) + QString::number(classId);
 }
 
 // Runs a procedure body; a data error inside it (a value too wide, a conversion) becomes the
 // procedure's data-error status, logged, rather than an error of the caller's batch.
-int guarded(const QString &procedure, const std::function<int()> &body)
-{
+int guarded(const QString &procedure, const std::function<int()> &body) {
     try {
         return body();
     } catch (const TsqlError &e) {
@@ -41,11 +41,11 @@ int guarded(const QString &procedure, const std::function<int()> &body)
 
 // ---- tvk_Insopercode ---------------------------------------------------------------------
 
-int insertOperationLog(ProcedureCall &call)
-{
+int insertOperationLog(ProcedureCall &call) {
     return guarded(QStringLiteral("tvk_Insopercode"), [&] {
         const Value &cardno = call.argument(0);
-        const QString operatorName = call.argument(1).isNull() ? QString() : call.argument(1).asText();
+        const QString operatorName =
+            call.argument(1).isNull() ? QString() : call.argument(1).asText();
         const QString text = call.argument(2).isNull() ? QString() : call.argument(2).asText();
         const auto operatorWidth = gbkByteLength(operatorName);
         const auto textWidth = gbkByteLength(text);
@@ -66,14 +66,12 @@ int insertOperationLog(ProcedureCall &call)
 
 // ---- tvk_BoxHistory ----------------------------------------------------------------------
 
-int closeAccount(ProcedureCall &call)
-{
+int closeAccount(ProcedureCall &call) {
     return guarded(QStringLiteral("tvk_BoxHistory"), [&] {
         SqlSession &session = call.session();
         const tsql::Variables card = {{QStringLiteral("@cardno"), call.argument(0)}};
-        const ResultSet row =
-            session.query(QStringLiteral("select username from userinfo where cardno = @cardno"),
-                          card);
+        const ResultSet row = session.query(
+            QStringLiteral("select username from userinfo where cardno = @cardno"), card);
         if (row.rows.empty())
             return 1;
         if (!row.rows[0][0].isNull() && row.rows[0][0].asText().trimmed() == u"已退户")
@@ -94,15 +92,14 @@ int closeAccount(ProcedureCall &call)
 
 } // namespace
 
-std::optional<QString> nextReceiptId(SqlSession &session, SqlDateTime day)
-{
+std::optional<QString> nextReceiptId(SqlSession &session, SqlDateTime day) {
     const QString prefix = day.format(u"yyyyMMdd");
     const qint64 dayKey = prefix.toLongLong();
     // The counter of the day, and the greatest number of the day already in receiptreg (an
     // archive restored from elsewhere may carry higher ones): the next number is above both.
-    const StoreResult counter = session.store().run(
-        QStringLiteral("SELECT last FROM tvk_receipt_day WHERE day = ?1"), {Value::integer(dayKey)},
-        {SqlType::bigint()}, 1);
+    const StoreResult counter =
+        session.store().run(QStringLiteral("SELECT last FROM tvk_receipt_day WHERE day = ?1"),
+                            {Value::integer(dayKey)}, {SqlType::bigint()}, 1);
     qint64 last = counter.rows.empty() ? 0 : counter.rows[0][0].asInteger();
     const ResultSet existing = session.query(
         QStringLiteral("select max(receiptid) from receiptreg where receiptid >= @low and "
@@ -136,8 +133,7 @@ struct ChargeLine {
     QString operatorName;
 };
 
-int validateLines(const ResultSet &staged, std::vector<ChargeLine> &lines)
-{
+int validateLines(const ResultSet &staged, std::vector<ChargeLine> &lines) {
     if (staged.rows.empty())
         return 1;
     QSet<int> classes;
@@ -167,8 +163,7 @@ int validateLines(const ResultSet &staged, std::vector<ChargeLine> &lines)
 // A line still fits the status row when its class is not stopped and the class's paid time
 // ends before the line starts. When another workstation booked or stopped the class after
 // the lines were computed, it does not, and booking would lose paid days.
-int checkAgainstStatus(const ResultSet &status, const std::vector<ChargeLine> &lines)
-{
+int checkAgainstStatus(const ResultSet &status, const std::vector<ChargeLine> &lines) {
     if (status.rows.empty())
         return 3;
     const auto &row = status.rows[0];
@@ -189,16 +184,14 @@ int checkAgainstStatus(const ResultSet &status, const std::vector<ChargeLine> &l
     return 0;
 }
 
-QString chargeRemark(const std::vector<ChargeLine> &lines)
-{
+QString chargeRemark(const std::vector<ChargeLine> &lines) {
     QStringList parts;
     for (const ChargeLine &line : lines)
         parts << QStringLiteral("%1类至%2").arg(line.classId).arg(line.end.toDateString());
     return QStringLiteral("收视费:") + parts.join(u',');
 }
 
-int bookCharge(ProcedureCall &call)
-{
+int bookCharge(ProcedureCall &call) {
     return guarded(QStringLiteral("tvk_usercharge"), [&] {
         SqlSession &session = call.session();
         const SqlDateTime now = session.now();
@@ -211,9 +204,9 @@ int bookCharge(ProcedureCall &call)
         if (const int status = validateLines(staged, lines))
             return status;
         const Value cardno = Value::integer(lines.front().cardno);
-        const ResultSet status = session.query(
-            QStringLiteral("select * from userstatus where cardno = @cardno"),
-            {{QStringLiteral("@cardno"), cardno}});
+        const ResultSet status =
+            session.query(QStringLiteral("select * from userstatus where cardno = @cardno"),
+                          {{QStringLiteral("@cardno"), cardno}});
         if (const int stale = checkAgainstStatus(status, lines))
             return stale;
         const auto receiptId = nextReceiptId(session, now);
@@ -268,8 +261,7 @@ int bookCharge(ProcedureCall &call)
 
 // ---- tvk_delcharge -----------------------------------------------------------------------
 
-int cancelCharge(ProcedureCall &call)
-{
+int cancelCharge(ProcedureCall &call) {
     return guarded(QStringLiteral("tvk_delcharge"), [&] {
         SqlSession &session = call.session();
         if (call.argument(0).isNull() || call.argument(1).isNull())
@@ -295,8 +287,8 @@ int cancelCharge(ProcedureCall &call)
             QStringLiteral("select classid, startdate, enddate from chargereg where receiptid = "
                            "@receiptid order by classid"),
             {{QStringLiteral("@receiptid"), Value::text(receiptId)}});
-        const ResultSet status = session.query(
-            QStringLiteral("select * from userstatus where cardno = @cardno"), card);
+        const ResultSet status =
+            session.query(QStringLiteral("select * from userstatus where cardno = @cardno"), card);
         if (lines.rows.empty() || status.rows.empty())
             return 3;
         const auto valueOf = [&](const QString &name) -> const Value & {
@@ -334,20 +326,19 @@ int cancelCharge(ProcedureCall &call)
 
 // ---- tvk_servicefee ----------------------------------------------------------------------
 
-int chargeService(ProcedureCall &call)
-{
+int chargeService(ProcedureCall &call) {
     return guarded(QStringLiteral("tvk_servicefee"), [&] {
         SqlSession &session = call.session();
         const Value cardno = call.argument(0);
         const Value serid = call.argument(1);
-        const ResultSet subscriber = session.query(
-            QStringLiteral("select cardno from userinfo where cardno = @cardno"),
-            {{QStringLiteral("@cardno"), cardno}});
+        const ResultSet subscriber =
+            session.query(QStringLiteral("select cardno from userinfo where cardno = @cardno"),
+                          {{QStringLiteral("@cardno"), cardno}});
         if (cardno.isNull() || subscriber.rows.empty())
             return 1;
-        const ResultSet item = session.query(
-            QStringLiteral("select serid from service where serid = @serid"),
-            {{QStringLiteral("@serid"), serid}});
+        const ResultSet item =
+            session.query(QStringLiteral("select serid from service where serid = @serid"),
+                          {{QStringLiteral("@serid"), serid}});
         if (serid.isNull() || serid.asInteger() == 0 || item.rows.empty())
             return 2;
         if (call.argument(2).isNull())
@@ -358,7 +349,8 @@ int chargeService(ProcedureCall &call)
         const auto receiptId = nextReceiptId(session, session.now());
         if (!receiptId)
             return 8;
-        const QString items = call.argument(4).isNull() ? QString() : call.argument(4).asText().trimmed();
+        const QString items =
+            call.argument(4).isNull() ? QString() : call.argument(4).asText().trimmed();
         session.execute(QStringLiteral("insert into receiptreg(receiptid, cardno, chargetype, "
                                        "money, payday, operator, remark, logout) values "
                                        "(@receiptid, @cardno, @serid, @money, @payday, @operator, "
@@ -377,14 +369,16 @@ int chargeService(ProcedureCall &call)
 
 // ---- backup devices ----------------------------------------------------------------------
 
-int addDumpDevice(ProcedureCall &call)
-{
-    const QString kind = call.argument(0).isNull() ? QString() : call.argument(0).asText().trimmed();
-    const QString name = call.argument(1).isNull() ? QString() : call.argument(1).asText().trimmed();
-    const QString path = call.argument(2).isNull() ? QString() : call.argument(2).asText().trimmed();
+int addDumpDevice(ProcedureCall &call) {
+    const QString kind =
+        call.argument(0).isNull() ? QString() : call.argument(0).asText().trimmed();
+    const QString name =
+        call.argument(1).isNull() ? QString() : call.argument(1).asText().trimmed();
+    const QString path =
+        call.argument(2).isNull() ? QString() : call.argument(2).asText().trimmed();
     if (kind.compare(u"disk", Qt::CaseInsensitive) != 0)
-        throw TsqlError(15044, QStringLiteral("'%1' is an unknown device type. Use 'disk'.")
-                                   .arg(kind));
+        throw TsqlError(15044,
+                        QStringLiteral("'%1' is an unknown device type. Use 'disk'.").arg(kind));
     if (name.isEmpty() || path.isEmpty())
         throw TsqlError(15044, QStringLiteral("A backup device needs a name and a file."));
     StoreConnection &store = call.session().store();
@@ -399,9 +393,9 @@ int addDumpDevice(ProcedureCall &call)
     return 0;
 }
 
-int dropDevice(ProcedureCall &call)
-{
-    const QString name = call.argument(0).isNull() ? QString() : call.argument(0).asText().trimmed();
+int dropDevice(ProcedureCall &call) {
+    const QString name =
+        call.argument(0).isNull() ? QString() : call.argument(0).asText().trimmed();
     const StoreResult removed =
         call.session().store().run(QStringLiteral("DELETE FROM tvk_device WHERE name = ?1 COLLATE "
                                                   "NOCASE"),
@@ -413,8 +407,7 @@ int dropDevice(ProcedureCall &call)
 
 } // namespace
 
-tsql::ProcedureRegistry standardProcedures()
-{
+tsql::ProcedureRegistry standardProcedures() {
     tsql::ProcedureRegistry registry;
     const SqlType integer = SqlType::integer();
     registry.add({QStringLiteral("tvk_Insopercode"),
@@ -422,8 +415,8 @@ tsql::ProcedureRegistry standardProcedures()
                    {QStringLiteral("@operator"), wideText()},
                    {QStringLiteral("@operdo"), wideText()}},
                   insertOperationLog});
-    registry.add({QStringLiteral("tvk_BoxHistory"), {{QStringLiteral("@cardno"), integer}},
-                  closeAccount});
+    registry.add(
+        {QStringLiteral("tvk_BoxHistory"), {{QStringLiteral("@cardno"), integer}}, closeAccount});
     registry.add({QStringLiteral("tvk_usercharge"),
                   {{QStringLiteral("@chargeid"), SqlType::varchar(40)},
                    {QStringLiteral("@receiptid"), SqlType::varchar(14), true}},

@@ -21,48 +21,79 @@ const SqlType IntParam = SqlType::integer();
 
 // Tables that grow without bound (subscribers, receipts) serve no rows by their provider's
 // own query: their screens always send their own SQL, and start-up stays fast.
-std::vector<ProviderDef> makeProviders()
-{
+std::vector<ProviderDef> makeProviders() {
     return {
         {QStringLiteral("DataSetProvider2"), QString(), QString(), {}, true},
-        {QStringLiteral("DataSetProvider1"), QStringLiteral("userinfo"),
-         QStringLiteral("select * from userinfo where 1 = 0"), {}, true},
-        {QStringLiteral("Provider_ClassTab"), QStringLiteral("classtab"),
-         QStringLiteral("select * from classtab"), {}, false},
-        {QStringLiteral("Provider_QueryUser"), QStringLiteral("userinfo"),
-         QStringLiteral("select * from userinfo where 1 = 0"), {}, true},
-        {QStringLiteral("Provider_jiemuqurey"), QStringLiteral("jiemutab"),
-         QStringLiteral("select * from jiemutab where classid = @genus"),
-         {{QStringLiteral("genus"), IntParam}}, false},
-        {QStringLiteral("Provider_JiemuTab"), QStringLiteral("jiemutab"),
-         QStringLiteral("select * from jiemutab"), {}, false},
-        // The password hash never leaves the server.
-        {QStringLiteral("Provider_operator"), QStringLiteral("operator"),
-         QStringLiteral("select operatorid, operatorname, operatorlevel, tele from operator"), {},
+        {QStringLiteral("DataSetProvider1"),
+         QStringLiteral("userinfo"),
+         QStringLiteral("select * from userinfo where 1 = 0"),
+         {},
+         true},
+        {QStringLiteral("Provider_ClassTab"),
+         QStringLiteral("classtab"),
+         QStringLiteral("select * from classtab"),
+         {},
          false},
-        {QStringLiteral("Provider_chargesort"), QStringLiteral("ChargeSort"),
-         QStringLiteral("select * from ChargeSort"), {}, false},
-        {QStringLiteral("Provider_receiptreg"), QStringLiteral("receiptreg"),
-         QStringLiteral("select * from receiptreg where 1 = 0"), {}, true},
-        {QStringLiteral("Provider_chargereg"), QStringLiteral("chargereg"),
+        {QStringLiteral("Provider_QueryUser"),
+         QStringLiteral("userinfo"),
+         QStringLiteral("select * from userinfo where 1 = 0"),
+         {},
+         true},
+        {QStringLiteral("Provider_jiemuqurey"),
+         QStringLiteral("jiemutab"),
+         QStringLiteral("select * from jiemutab where classid = @genus"),
+         {{QStringLiteral("genus"), IntParam}},
+         false},
+        {QStringLiteral("Provider_JiemuTab"),
+         QStringLiteral("jiemutab"),
+         QStringLiteral("select * from jiemutab"),
+         {},
+         false},
+        // The password hash never leaves the server.
+        {QStringLiteral("Provider_operator"),
+         QStringLiteral("operator"),
+         QStringLiteral("select operatorid, operatorname, operatorlevel, tele from operator"),
+         {},
+         false},
+        {QStringLiteral("Provider_chargesort"),
+         QStringLiteral("ChargeSort"),
+         QStringLiteral("select * from ChargeSort"),
+         {},
+         false},
+        {QStringLiteral("Provider_receiptreg"),
+         QStringLiteral("receiptreg"),
+         QStringLiteral("select * from receiptreg where 1 = 0"),
+         {},
+         true},
+        {QStringLiteral("Provider_chargereg"),
+         QStringLiteral("chargereg"),
          QStringLiteral("select * from chargereg where receiptid = @receiptiid"),
-         {{QStringLiteral("receiptiid"), SqlType::varchar(15)}}, false},
-        {QStringLiteral("Provider_Userstatus"), QStringLiteral("userstatus"),
+         {{QStringLiteral("receiptiid"), SqlType::varchar(15)}},
+         false},
+        {QStringLiteral("Provider_Userstatus"),
+         QStringLiteral("userstatus"),
          QStringLiteral("select * from userstatus where cardno = @cardno"),
-         {{QStringLiteral("cardno"), IntParam}}, false},
-        {QStringLiteral("Provider_service"), QStringLiteral("service"),
-         QStringLiteral("select * from service"), {}, true},
-        {QStringLiteral("Provider_power"), QStringLiteral("power"),
+         {{QStringLiteral("cardno"), IntParam}},
+         false},
+        {QStringLiteral("Provider_service"),
+         QStringLiteral("service"),
+         QStringLiteral("select * from service"),
+         {},
+         true},
+        {QStringLiteral("Provider_power"),
+         QStringLiteral("power"),
          QStringLiteral("select * from power where operid = @operatorid"),
-         {{QStringLiteral("operatorid"), IntParam}}, false},
-        {QStringLiteral("Provider_BoxHis"), QStringLiteral("BoxHistory"),
+         {{QStringLiteral("operatorid"), IntParam}},
+         false},
+        {QStringLiteral("Provider_BoxHis"),
+         QStringLiteral("BoxHistory"),
          QStringLiteral("select * from BoxHistory where cardno = @cardno"),
-         {{QStringLiteral("cardno"), IntParam}}, false},
+         {{QStringLiteral("cardno"), IntParam}},
+         false},
     };
 }
 
-const ProviderDef &requireProvider(QStringView name)
-{
+const ProviderDef &requireProvider(QStringView name) {
     const ProviderDef *provider = Providers::find(name);
     if (!provider)
         throw TsqlError(TsqlError::ServerError,
@@ -70,18 +101,18 @@ const ProviderDef &requireProvider(QStringView name)
     return *provider;
 }
 
-[[noreturn]] void throwFirst(const tsql::BatchOutcome &outcome)
-{
+[[noreturn]] void throwFirst(const tsql::BatchOutcome &outcome) {
     throw outcome.errors.front();
 }
 
-const TableDef &providerTable(SqlSession &session, const ProviderDef &provider)
-{
-    const TableDef *table =
-        provider.table.isEmpty() ? nullptr : session.catalog().find(DatabaseId::Working, provider.table);
+const TableDef &providerTable(SqlSession &session, const ProviderDef &provider) {
+    const TableDef *table = provider.table.isEmpty()
+                                ? nullptr
+                                : session.catalog().find(DatabaseId::Working, provider.table);
     if (!table)
-        throw TsqlError(TsqlError::ServerError,
-                        QStringLiteral("%1 applies no changes: it has no table.").arg(provider.name));
+        throw TsqlError(
+            TsqlError::ServerError,
+            QStringLiteral("%1 applies no changes: it has no table.").arg(provider.name));
     if (table->primaryKey.empty())
         throw TsqlError(TsqlError::ServerError,
                         QStringLiteral("%1 cannot apply changes: table %2 has no key.")
@@ -94,8 +125,8 @@ struct RowValues {
     std::vector<std::pair<int, Value>> columns; // column index, value converted to its type
 };
 
-RowValues columnValues(const TableDef &table, const QStringList &fields, const protocol::Row &values)
-{
+RowValues columnValues(const TableDef &table, const QStringList &fields,
+                       const protocol::Row &values) {
     if (values.size() != std::size_t(fields.size()))
         throw TsqlError(TsqlError::ColumnCountMismatch,
                         QStringLiteral("The change carries %1 values for %2 fields.")
@@ -108,22 +139,20 @@ RowValues columnValues(const TableDef &table, const QStringList &fields, const p
             throw TsqlError(TsqlError::InvalidColumn,
                             QStringLiteral("Invalid column name '%1'.").arg(fields[i]));
         const ColumnDef &column = table.columns[index];
-        out.columns.emplace_back(index, tsql::coerceForColumn(values[i], column.type,
-                                                              table.name + u'.' + column.name));
+        out.columns.emplace_back(
+            index, tsql::coerceForColumn(values[i], column.type, table.name + u'.' + column.name));
     }
     return out;
 }
 
-QString qualifiedTable(const TableDef &table)
-{
+QString qualifiedTable(const TableDef &table) {
     return table.database == DatabaseId::History
                ? historyDatabaseName() + QStringLiteral(".dbo.") + tsql::quoteIdentifier(table.name)
                : tsql::quoteIdentifier(table.name);
 }
 
 // "k1 = @k0 and k2 = @k1" over the key columns, taking the key values from the row.
-QString keyCondition(const TableDef &table, const RowValues &row, tsql::Variables &variables)
-{
+QString keyCondition(const TableDef &table, const RowValues &row, tsql::Variables &variables) {
     QStringList parts;
     for (int key : table.primaryKey) {
         const auto it = std::find_if(row.columns.begin(), row.columns.end(),
@@ -141,20 +170,19 @@ QString keyCondition(const TableDef &table, const RowValues &row, tsql::Variable
 }
 
 std::optional<DataPacket> currentRow(SqlSession &session, const TableDef &table,
-                                     const RowValues &keyRow)
-{
+                                     const RowValues &keyRow) {
     tsql::Variables variables;
     const QString where = keyCondition(table, keyRow, variables);
-    const ResultSet current = session.query(
-        QStringLiteral("select * from ") + qualifiedTable(table) + QStringLiteral(" where ") + where,
-        variables, 1);
+    const ResultSet current =
+        session.query(QStringLiteral("select * from ") + qualifiedTable(table) +
+                          QStringLiteral(" where ") + where,
+                      variables, 1);
     if (current.rows.empty())
         return std::nullopt;
     return Providers::toPacket(current);
 }
 
-void applyInsert(SqlSession &session, const TableDef &table, const Change &change)
-{
+void applyInsert(SqlSession &session, const TableDef &table, const Change &change) {
     const RowValues row = columnValues(table, change.fields, change.values);
     QStringList columns, placeholders;
     tsql::Variables variables;
@@ -168,17 +196,17 @@ void applyInsert(SqlSession &session, const TableDef &table, const Change &chang
         placeholders << variable;
         variables.emplace_back(variable, value);
     }
-    const QString sql =
-        columns.isEmpty()
-            ? QStringLiteral("insert into ") + qualifiedTable(table) + QStringLiteral(" default values")
-            : QStringLiteral("insert into ") + qualifiedTable(table) + QStringLiteral(" (") +
-                  columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                  placeholders.join(QStringLiteral(", ")) + u')';
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("insert into ") + qualifiedTable(table) +
+                                  QStringLiteral(" default values")
+                            : QStringLiteral("insert into ") + qualifiedTable(table) +
+                                  QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") values (") +
+                                  placeholders.join(QStringLiteral(", ")) + u')';
     session.execute(sql, variables);
 }
 
-std::vector<bool> changedFields(const Change &change)
-{
+std::vector<bool> changedFields(const Change &change) {
     if (!change.changed.empty())
         return change.changed;
     std::vector<bool> changed(change.fields.size(), false);
@@ -190,8 +218,7 @@ std::vector<bool> changedFields(const Change &change)
 // A modification is applied only where the row still holds the original values of the
 // fields it changes; otherwise another user changed them since the row was read.
 std::optional<ApplyError> applyModify(SqlSession &session, const TableDef &table,
-                                      const Change &change)
-{
+                                      const Change &change) {
     const RowValues values = columnValues(table, change.fields, change.values);
     const RowValues original = columnValues(table, change.fields, change.original);
     const std::vector<bool> changed = changedFields(change);
@@ -222,7 +249,8 @@ std::optional<ApplyError> applyModify(SqlSession &session, const TableDef &table
     const std::int64_t rows = session.execute(
         QStringLiteral("update ") + qualifiedTable(table) + QStringLiteral(" set ") +
             sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where +
-            (checks.isEmpty() ? QString() : QStringLiteral(" and ") + checks.join(QStringLiteral(" and "))),
+            (checks.isEmpty() ? QString()
+                              : QStringLiteral(" and ") + checks.join(QStringLiteral(" and "))),
         variables);
     if (rows > 0)
         return std::nullopt;
@@ -241,8 +269,7 @@ std::optional<ApplyError> applyModify(SqlSession &session, const TableDef &table
 }
 
 std::optional<ApplyError> applyDelete(SqlSession &session, const TableDef &table,
-                                      const Change &change)
-{
+                                      const Change &change) {
     const bool hasOriginal = !change.original.empty();
     const RowValues row =
         columnValues(table, change.fields, hasOriginal ? change.original : change.values);
@@ -263,22 +290,19 @@ struct TooManyErrors {};
 
 } // namespace
 
-const std::vector<ProviderDef> &Providers::all()
-{
+const std::vector<ProviderDef> &Providers::all() {
     static const std::vector<ProviderDef> providers = makeProviders();
     return providers;
 }
 
-const ProviderDef *Providers::find(QStringView name)
-{
+const ProviderDef *Providers::find(QStringView name) {
     for (const ProviderDef &p : all())
         if (QStringView(p.name).compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
 
-FieldInfo Providers::toField(const tsql::ResultColumn &column)
-{
+FieldInfo Providers::toField(const tsql::ResultColumn &column) {
     FieldInfo f;
     f.name = column.name;
     f.sqlType = column.type.isUnknown() ? QString() : column.type.name();
@@ -293,8 +317,7 @@ FieldInfo Providers::toField(const tsql::ResultColumn &column)
     return f;
 }
 
-DataPacket Providers::toPacket(const ResultSet &result)
-{
+DataPacket Providers::toPacket(const ResultSet &result) {
     DataPacket packet;
     for (const tsql::ResultColumn &c : result.columns)
         packet.fields.push_back(toField(c));
@@ -302,8 +325,7 @@ DataPacket Providers::toPacket(const ResultSet &result)
     return packet;
 }
 
-DataPacket Providers::open(SqlSession &session, const protocol::OpenRequest &request)
-{
+DataPacket Providers::open(SqlSession &session, const protocol::OpenRequest &request) {
     const ProviderDef &provider = requireProvider(request.provider);
     if (request.commandText) {
         if (!provider.acceptsSql)
@@ -318,9 +340,9 @@ DataPacket Providers::open(SqlSession &session, const protocol::OpenRequest &req
         return toPacket(outcome.resultSets.front());
     }
     if (provider.defaultQuery.isEmpty())
-        throw TsqlError(TsqlError::ServerError,
-                        QStringLiteral("%1 has no rows of its own; send command text.")
-                            .arg(provider.name));
+        throw TsqlError(
+            TsqlError::ServerError,
+            QStringLiteral("%1 has no rows of its own; send command text.").arg(provider.name));
     tsql::Variables variables;
     for (const auto &[name, type] : provider.parameters) {
         const auto it = std::find_if(request.parameters.begin(), request.parameters.end(),
@@ -328,15 +350,15 @@ DataPacket Providers::open(SqlSession &session, const protocol::OpenRequest &req
                                          return p.name.compare(name, Qt::CaseInsensitive) == 0;
                                      });
         if (it == request.parameters.end())
-            throw TsqlError(TsqlError::ServerError,
-                            QStringLiteral("%1 needs the parameter '%2'.").arg(provider.name, name));
+            throw TsqlError(
+                TsqlError::ServerError,
+                QStringLiteral("%1 needs the parameter '%2'.").arg(provider.name, name));
         variables.emplace_back(u'@' + name, tsql::coerceValue(it->value, type));
     }
     return toPacket(session.query(provider.defaultQuery, variables, request.maxRows));
 }
 
-std::int64_t Providers::execute(SqlSession &session, const protocol::ExecuteRequest &request)
-{
+std::int64_t Providers::execute(SqlSession &session, const protocol::ExecuteRequest &request) {
     const ProviderDef &provider = requireProvider(request.provider);
     if (!provider.acceptsSql)
         throw TsqlError(TsqlError::ServerError,
@@ -347,8 +369,7 @@ std::int64_t Providers::execute(SqlSession &session, const protocol::ExecuteRequ
     return outcome.rowsAffected;
 }
 
-ApplyReply Providers::apply(SqlSession &session, const protocol::ApplyRequest &request)
-{
+ApplyReply Providers::apply(SqlSession &session, const protocol::ApplyRequest &request) {
     const ProviderDef &provider = requireProvider(request.provider);
     const TableDef &table = providerTable(session, provider);
     ApplyReply reply;

@@ -27,9 +27,9 @@ public:
     static const ProviderDef *find(QStringView name); // case-insensitive
 
     // Errors are thrown as TsqlError (an unknown provider, a refused statement).
-    static protocol::DataPacket open(tsql::SqlSession &session, const protocol::OpenRequest &request);
-    static std::int64_t execute(tsql::SqlSession &session,
-                                const protocol::ExecuteRequest &request);
+    static protocol::DataPacket open(tsql::SqlSession &session,
+                                     const protocol::OpenRequest &request);
+    static std::int64_t execute(tsql::SqlSession &session, const protocol::ExecuteRequest &request);
     // Applies the changes in one transaction; rows that fail are reported, and when more
     // fail than maxErrors tolerates, nothing is kept.
     static protocol::ApplyReply apply(tsql::SqlSession &session,

@@ -15,8 +15,7 @@ namespace {
 // A fixed generator sequence (xorshift64*), so the demo data are the same on every machine.
 class Sequence {
 public:
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         m_state ^= m_state >> 12;
         m_state ^= m_state << 25;
         m_state ^= m_state >> 27;
@@ -24,8 +23,7 @@ public:
     }
     int below(int n) { return int(next() % std::uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &items)
-    {
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &items) {
         return items[std::size_t(below(int(N)))];
     }
 
@@ -84,17 +82,19 @@ const std::array<const char *, 24> Surnames = {"王", "李", "张", "刘", "陈"
                                                "吴", "周", "徐", "孙", "马", "朱", "胡", "郭",
                                                "何", "高", "林", "罗", "郑", "梁", "谢", "宋"};
 const std::array<const char *, 32> GivenNames = {
-    "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
-    "超", "秀英", "华", "平", "刚", "桂英", "建国", "志强", "海燕", "红梅", "晓东", "春生",
-    "玉兰", "文斌", "国庆", "丹"};
-const std::array<const char *, 6> Districts = {"城关区", "新城区", "东湖区", "西山区", "南湖区",
-                                               "北塘区"};
+    "伟",   "芳",   "娜",   "敏",   "静",   "丽",   "强",   "磊",   "军",   "洋", "勇",
+    "艳",   "杰",   "娟",   "涛",   "明",   "超",   "秀英", "华",   "平",   "刚", "桂英",
+    "建国", "志强", "海燕", "红梅", "晓东", "春生", "玉兰", "文斌", "国庆", "丹"};
+const std::array<const char *, 6> Districts = {"城关区", "新城区", "东湖区",
+                                               "西山区", "南湖区", "北塘区"};
 const std::array<const char *, 10> Roads = {"人民路", "解放路", "中山路", "建设路", "和平路",
                                             "文化路", "胜利路", "光明路", "东风路", "新华路"};
-const std::array<const char *, 6> Notes = {"老用户", "需上门安装", "联系人为子女", "单位报销",
-                                           "节假日后缴费", "二次开户"};
+const std::array<const char *, 6> Notes = {"老用户",   "需上门安装",   "联系人为子女",
+                                           "单位报销", "节假日后缴费", "二次开户"};
 
-QString chinese(const char *text) { return QString::fromUtf8(text); }
+QString chinese(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 // ---- building the rows -------------------------------------------------------------------
 
@@ -114,13 +114,11 @@ struct Subscriber {
     std::array<int, 16> stopped{};
 };
 
-QString personName(Sequence &seq)
-{
+QString personName(Sequence &seq) {
     return chinese(seq.pick(Surnames)) + chinese(seq.pick(GivenNames));
 }
 
-QString identityNumber(Sequence &seq)
-{
+QString identityNumber(Sequence &seq) {
     QString digits = QStringLiteral("44%1%2").arg(seq.below(90) + 10).arg(seq.below(90) + 10);
     digits += QStringLiteral("%1%2%3")
                   .arg(1950 + seq.below(50))
@@ -136,8 +134,7 @@ QString identityNumber(Sequence &seq)
     return digits + QChar(checks[sum % 11]);
 }
 
-int pickType(Sequence &seq)
-{
+int pickType(Sequence &seq) {
     int r = seq.below(100);
     for (int i = 0; i < int(Types.size()); ++i) {
         if (r < Types[i].weight)
@@ -148,15 +145,15 @@ int pickType(Sequence &seq)
 }
 
 Subscriber makeSubscriber(Sequence &seq, qint64 cardno, SqlDateTime now,
-                          const QStringList &operators)
-{
+                          const QStringList &operators) {
     Subscriber s;
     s.cardno = cardno;
     s.name = personName(seq);
     s.type = pickType(seq);
     s.sfz = identityNumber(seq);
-    s.tele = seq.chance(70) ? QStringLiteral("13%1").arg(seq.next() % 1000000000ULL, 9, 10, QChar(u'0'))
-                            : QStringLiteral("0731-8%1").arg(seq.below(10000000), 7, 10, QChar(u'0'));
+    s.tele = seq.chance(70)
+                 ? QStringLiteral("13%1").arg(seq.next() % 1000000000ULL, 9, 10, QChar(u'0'))
+                 : QStringLiteral("0731-8%1").arg(seq.below(10000000), 7, 10, QChar(u'0'));
     s.linkman = seq.chance(60) ? s.name : personName(seq);
     s.addr = chinese(seq.pick(Districts)) + chinese(seq.pick(Roads)) +
              QStringLiteral("%1号%2栋%3室")
@@ -177,8 +174,7 @@ Subscriber makeSubscriber(Sequence &seq, qint64 cardno, SqlDateTime now,
     return s;
 }
 
-Money fee(const Subscriber &s, int classId)
-{
+Money fee(const Subscriber &s, int classId) {
     return Money::fromUnits(std::int64_t(Types[s.type].feeTenths[classId - 1]) * 1000);
 }
 
@@ -186,10 +182,11 @@ Money fee(const Subscriber &s, int classId)
 
 class Writer {
 public:
-    Writer(SqliteConnection &db, SqlDateTime now) : m_db(db), m_now(now) {}
+    Writer(SqliteConnection &db, SqlDateTime now)
+        : m_db(db)
+        , m_now(now) {}
 
-    void subscriber(const Subscriber &s)
-    {
+    void subscriber(const Subscriber &s) {
         m_db.run(QStringLiteral("INSERT INTO userinfo(cardno, username, usertype, sfz, tele, "
                                 "linkman, addr, Pclass, openday, operater, note) VALUES "
                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
@@ -219,22 +216,19 @@ public:
         m_db.run(statusSql, status, {}, 0);
     }
 
-    void history(const Subscriber &s, const QString &kind, SqlDateTime when, const QString &name)
-    {
+    void history(const Subscriber &s, const QString &kind, SqlDateTime when, const QString &name) {
         m_db.run(QStringLiteral("INSERT INTO BoxHistory(sort, operday, cardno, username, usertype, "
                                 "sfz, tele, linkman, addr, Pclass, openday, operater, note) "
                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
                  {Value::text(kind), Value::dateTime(when), Value::integer(s.cardno),
                   Value::text(name), Value::text(chinese(Types[s.type].name)), Value::text(s.sfz),
                   Value::text(s.tele), Value::text(s.linkman), Value::text(s.addr),
-                  Value::integer(s.pclass), Value::dateTime(s.openday),
-                  Value::text(s.operatorName),
+                  Value::integer(s.pclass), Value::dateTime(s.openday), Value::text(s.operatorName),
                   s.note.isEmpty() ? Value::null() : Value::text(s.note)},
                  {}, 0);
     }
 
-    void log(qint64 cardno, SqlDateTime when, const QString &text, const QString &operatorName)
-    {
+    void log(qint64 cardno, SqlDateTime when, const QString &text, const QString &operatorName) {
         m_db.run(QStringLiteral("INSERT INTO opercode(cardno, operday, operdo, operator) VALUES "
                                 "(?1, ?2, ?3, ?4)"),
                  {Value::integer(cardno), Value::dateTime(when), Value::text(text),
@@ -243,12 +237,10 @@ public:
     }
 
     QString receipt(qint64 cardno, int chargeType, Money money, SqlDateTime payday,
-                    const QString &operatorName, const QString &remark, bool cancelled)
-    {
+                    const QString &operatorName, const QString &remark, bool cancelled) {
         const qint64 day = payday.format(u"yyyyMMdd").toLongLong();
         const int number = ++m_receiptsOfDay[day];
-        const QString id =
-            QString::number(day) + QString::number(number).rightJustified(6, u'0');
+        const QString id = QString::number(day) + QString::number(number).rightJustified(6, u'0');
         m_db.run(QStringLiteral("INSERT INTO receiptreg(receiptid, cardno, chargetype, money, "
                                 "payday, operator, remark, logout) VALUES "
                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
@@ -261,8 +253,7 @@ public:
 
     void chargeLine(const QString &receiptId, qint64 cardno, int classId, Money money,
                     Money monthFee, SqlDateTime start, SqlDateTime end, SqlDateTime payday,
-                    const QString &operatorName)
-    {
+                    const QString &operatorName) {
         m_db.run(QStringLiteral("INSERT INTO chargereg(receiptid, cardno, classid, money, "
                                 "monthfee, startdate, enddate, payday, operator) VALUES "
                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
@@ -272,8 +263,7 @@ public:
                  {}, 0);
     }
 
-    void finishReceiptNumbers()
-    {
+    void finishReceiptNumbers() {
         for (auto it = m_receiptsOfDay.cbegin(); it != m_receiptsOfDay.cend(); ++it)
             m_db.run(QStringLiteral("INSERT INTO tvk_receipt_day(day, last) VALUES (?1, ?2)"),
                      {Value::integer(it.key()), Value::integer(it.value())}, {}, 0);
@@ -289,8 +279,7 @@ private:
 
 // Viewing time paid in a few receipts from the opening day on; the status row ends where
 // the last receipt ends, so receipts and end dates agree.
-void payViewingTime(Sequence &seq, Writer &w, Subscriber &s, bool detailed)
-{
+void payViewingTime(Sequence &seq, Writer &w, Subscriber &s, bool detailed) {
     SqlDateTime start = s.openday.date();
     const int receipts = 1 + seq.below(4);
     for (int k = 0; k < receipts; ++k) {
@@ -342,13 +331,13 @@ void payViewingTime(Sequence &seq, Writer &w, Subscriber &s, bool detailed)
     }
 }
 
-void chargeServices(Sequence &seq, Writer &w, const Subscriber &s)
-{
+void chargeServices(Sequence &seq, Writer &w, const Subscriber &s) {
     const auto charge = [&](const ServiceItem &item, SqlDateTime when, bool cancelled) {
         const QString id = w.receipt(s.cardno, item.id, Money::fromWhole(item.fee), when,
                                      s.operatorName, chinese(item.name), cancelled);
         w.log(s.cardno, when.addMs(15'000),
-              QStringLiteral("服务收费:%1;收据编号:%2").arg(chinese(item.name), id), s.operatorName);
+              QStringLiteral("服务收费:%1;收据编号:%2").arg(chinese(item.name), id),
+              s.operatorName);
         if (cancelled)
             w.log(s.cardno, when.addMs(120'000), QStringLiteral("错款注销;收据编号:%1").arg(id),
                   s.operatorName);
@@ -364,8 +353,7 @@ void chargeServices(Sequence &seq, Writer &w, const Subscriber &s)
     }
 }
 
-void loadReferenceTables(tsql::SqlSession &session, const InitOptions &options)
-{
+void loadReferenceTables(tsql::SqlSession &session, const InitOptions &options) {
     session.inWriteTransaction([&] {
         for (const SubscriberType &type : Types) {
             QStringList columns{QStringLiteral("Feestatic")}, values{QStringLiteral("@name")};
@@ -373,8 +361,9 @@ void loadReferenceTables(tsql::SqlSession &session, const InitOptions &options)
             for (int c = 1; c <= ClassCount; ++c) {
                 columns << QStringLiteral("c%1").arg(c);
                 values << QStringLiteral("@c%1").arg(c);
-                variables.emplace_back(QStringLiteral("@c%1").arg(c),
-                                       Value::money(Money::fromUnits(type.feeTenths[c - 1] * 1000LL)));
+                variables.emplace_back(
+                    QStringLiteral("@c%1").arg(c),
+                    Value::money(Money::fromUnits(type.feeTenths[c - 1] * 1000LL)));
             }
             session.execute(QStringLiteral("insert into ChargeSort(") + columns.join(u',') +
                                 QStringLiteral(") values (") + values.join(u',') + u')',
@@ -411,9 +400,9 @@ void loadReferenceTables(tsql::SqlSession &session, const InitOptions &options)
                              {QStringLiteral("@tele"), Value::text(QString::fromLatin1(tele))},
                              {QStringLiteral("@password"), Value::text(options.adminPassword)}});
             QStringList grants;
-            for (const char *key : {"UserService", "NewUser", "ModifyUserinfo", "AccountClosing",
-                                    "CedingAccount", "ReceptSvr", "SelfDefine", "ReIssue",
-                                    "UserQuery", "STBCheck"})
+            for (const char *key :
+                 {"UserService", "NewUser", "ModifyUserinfo", "AccountClosing", "CedingAccount",
+                  "ReceptSvr", "SelfDefine", "ReIssue", "UserQuery", "STBCheck"})
                 grants << QStringLiteral("[%1] = 1").arg(QString::fromLatin1(key));
             session.execute(QStringLiteral("update power set ") + grants.join(u',') +
                                 QStringLiteral(" where operid = (select max(operatorid) from "
@@ -426,8 +415,7 @@ void loadReferenceTables(tsql::SqlSession &session, const InitOptions &options)
 } // namespace
 
 void DemoData::load(tsql::SqlSession &session, SqliteConnection &connection,
-                    const InitOptions &options)
-{
+                    const InitOptions &options) {
     loadReferenceTables(session, options);
     const QStringList operators = {options.adminName.trimmed(), chinese("张敏"), chinese("李强")};
     Sequence seq;

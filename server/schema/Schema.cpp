@@ -6,16 +6,14 @@ namespace tvk::server {
 
 namespace {
 
-QString repeated(const QString &text, int count, const QString &separator)
-{
+QString repeated(const QString &text, int count, const QString &separator) {
     QStringList parts;
     for (int n = 0; n < count; ++n)
         parts << text;
     return parts.join(separator);
 }
 
-QString repeatColumns(const QString &pattern, int from, int to, const QString &separator)
-{
+QString repeatColumns(const QString &pattern, int from, int to, const QString &separator) {
     QStringList parts;
     for (int n = from; n <= to; ++n)
         parts << pattern.arg(n);
@@ -24,25 +22,23 @@ QString repeatColumns(const QString &pattern, int from, int to, const QString &s
 
 } // namespace
 
-QStringList Schema::rightKeys()
-{
-    return {QStringLiteral("UserService"),  QStringLiteral("NewUser"),
+QStringList Schema::rightKeys() {
+    return {QStringLiteral("UserService"),    QStringLiteral("NewUser"),
             QStringLiteral("ModifyUserinfo"), QStringLiteral("AccountClosing"),
-            QStringLiteral("CedingAccount"), QStringLiteral("ReceptSvr"),
-            QStringLiteral("SelfDefine"),   QStringLiteral("ReIssue"),
-            QStringLiteral("UserQuery"),    QStringLiteral("Sysmanage"),
-            QStringLiteral("TypeSet"),      QStringLiteral("SelfDefineSet"),
-            QStringLiteral("OperManage"),   QStringLiteral("LogQuery"),
-            QStringLiteral("DBbackup"),     QStringLiteral("HistoryMag"),
-            QStringLiteral("STBCheck"),     QStringLiteral("ReceiptDes"),
-            QStringLiteral("Category"),     QStringLiteral("CategorySet"),
-            QStringLiteral("ProgramSet"),   QStringLiteral("Statment"),
-            QStringLiteral("UserStat"),     QStringLiteral("ChargeStat"),
-            QStringLiteral("ChargeAcc"),    QStringLiteral("ReceiptStatu")};
+            QStringLiteral("CedingAccount"),  QStringLiteral("ReceptSvr"),
+            QStringLiteral("SelfDefine"),     QStringLiteral("ReIssue"),
+            QStringLiteral("UserQuery"),      QStringLiteral("Sysmanage"),
+            QStringLiteral("TypeSet"),        QStringLiteral("SelfDefineSet"),
+            QStringLiteral("OperManage"),     QStringLiteral("LogQuery"),
+            QStringLiteral("DBbackup"),       QStringLiteral("HistoryMag"),
+            QStringLiteral("STBCheck"),       QStringLiteral("ReceiptDes"),
+            QStringLiteral("Category"),       QStringLiteral("CategorySet"),
+            QStringLiteral("ProgramSet"),     QStringLiteral("Statment"),
+            QStringLiteral("UserStat"),       QStringLiteral("ChargeStat"),
+            QStringLiteral("ChargeAcc"),      QStringLiteral("ReceiptStatu")};
 }
 
-QStringList Schema::workingTables()
-{
+QStringList Schema::workingTables() {
     QStringList rights;
     for (const QString &key : rightKeys())
         rights << QStringLiteral("  [%1] int NOT NULL DEFAULT (0)").arg(key);
@@ -63,7 +59,8 @@ QStringList Schema::workingTables()
                        ")"),
         QStringLiteral("CREATE TABLE userstatus (\n"
                        "  cardno int NOT NULL PRIMARY KEY,\n") +
-            repeatColumns(QStringLiteral("  endday%1 datetime NULL"), 1, 16, QStringLiteral(",\n")) +
+            repeatColumns(QStringLiteral("  endday%1 datetime NULL"), 1, 16,
+                          QStringLiteral(",\n")) +
             QStringLiteral(",\n") +
             repeatColumns(QStringLiteral("  Sta%1 int NOT NULL DEFAULT (0)"), 1, 16,
                           QStringLiteral(",\n")) +
@@ -162,8 +159,7 @@ QStringList Schema::workingTables()
     };
 }
 
-QStringList Schema::historyTables()
-{
+QStringList Schema::historyTables() {
     return {QStringLiteral("CREATE TABLE TVKHistory.dbo.backfile (\n"
                            "  filename varchar(20) NOT NULL PRIMARY KEY,\n"
                            "  type varchar(10) NULL,\n"
@@ -173,36 +169,40 @@ QStringList Schema::historyTables()
                            ")")};
 }
 
-QString Schema::createSqliteTriggersSql()
-{
+QString Schema::createSqliteTriggersSql() {
     QString sql;
     // A subscriber's status row comes and goes with the subscriber; every end date starts
     // at the opening moment (no paid time yet).
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_userinfo_insert AFTER INSERT ON userinfo BEGIN "
-                          "INSERT INTO userstatus(cardno, ") +
+    sql += QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS tvk_userinfo_insert AFTER INSERT ON userinfo BEGIN "
+               "INSERT INTO userstatus(cardno, ") +
            repeatColumns(QStringLiteral("endday%1"), 1, 16, QStringLiteral(", ")) + u',' +
            repeatColumns(QStringLiteral("Sta%1"), 1, 16, QStringLiteral(", ")) +
            QStringLiteral(") VALUES (new.cardno, ") +
            repeated(QStringLiteral("coalesce(new.openday, tsql_now())"), 16, QStringLiteral(", ")) +
            u',' + repeated(QStringLiteral("0"), 16, QStringLiteral(", ")) +
            QStringLiteral("); END;\n");
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_userinfo_delete AFTER DELETE ON userinfo BEGIN "
-                          "DELETE FROM userstatus WHERE cardno = old.cardno; END;\n");
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_userinfo_rekey AFTER UPDATE OF cardno ON userinfo "
-                          "WHEN new.cardno <> old.cardno BEGIN "
-                          "UPDATE userstatus SET cardno = new.cardno WHERE cardno = old.cardno; "
-                          "END;\n");
+    sql += QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS tvk_userinfo_delete AFTER DELETE ON userinfo BEGIN "
+        "DELETE FROM userstatus WHERE cardno = old.cardno; END;\n");
+    sql += QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS tvk_userinfo_rekey AFTER UPDATE OF cardno ON userinfo "
+        "WHEN new.cardno <> old.cardno BEGIN "
+        "UPDATE userstatus SET cardno = new.cardno WHERE cardno = old.cardno; "
+        "END;\n");
     // An operator's rights row likewise; a new operator has no rights.
     QStringList keys;
     for (const QString &key : rightKeys())
         keys << u'"' + key + u'"';
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_operator_insert AFTER INSERT ON operator "
-                          "BEGIN INSERT INTO power(operid, ") +
-           keys.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (new.operatorid, ") +
-           repeated(QStringLiteral("0"), int(keys.size()), QStringLiteral(", ")) +
-           QStringLiteral("); END;\n");
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_operator_delete AFTER DELETE ON operator BEGIN "
-                          "DELETE FROM power WHERE operid = old.operatorid; END;\n");
+    sql +=
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_operator_insert AFTER INSERT ON operator "
+                       "BEGIN INSERT INTO power(operid, ") +
+        keys.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (new.operatorid, ") +
+        repeated(QStringLiteral("0"), int(keys.size()), QStringLiteral(", ")) +
+        QStringLiteral("); END;\n");
+    sql += QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS tvk_operator_delete AFTER DELETE ON operator BEGIN "
+        "DELETE FROM power WHERE operid = old.operatorid; END;\n");
     // Counts of end dates per class, so UserofClass need not scan every subscriber.
     // Only end dates still ahead when written are counted: a date in the past never counts
     // again, and leaving those out keeps the table to the few distinct future end dates.
@@ -212,25 +212,27 @@ QString Schema::createSqliteTriggersSql()
     const QString remove = QStringLiteral(
         "UPDATE tvk_class_end SET n = n - 1 WHERE classid = %1 AND endday = old.endday%1;"
         "DELETE FROM tvk_class_end WHERE classid = %1 AND endday = old.endday%1 AND n <= 0;");
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_status_insert AFTER INSERT ON userstatus BEGIN ");
+    sql += QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS tvk_status_insert AFTER INSERT ON userstatus BEGIN ");
     for (int n = 1; n <= 16; ++n)
         sql += add.arg(n);
     sql += QStringLiteral(" END;\n");
-    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_status_delete AFTER DELETE ON userstatus BEGIN ");
+    sql += QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS tvk_status_delete AFTER DELETE ON userstatus BEGIN ");
     for (int n = 1; n <= 16; ++n)
         sql += remove.arg(n);
     sql += QStringLiteral(" END;\n");
     for (int n = 1; n <= 16; ++n) {
-        sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS tvk_status_end%1 AFTER UPDATE OF endday%1 ON "
-                              "userstatus WHEN old.endday%1 IS NOT new.endday%1 BEGIN ")
+        sql += QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS tvk_status_end%1 AFTER UPDATE OF endday%1 ON "
+                   "userstatus WHEN old.endday%1 IS NOT new.endday%1 BEGIN ")
                    .arg(n) +
                remove.arg(n) + add.arg(n) + QStringLiteral(" END;\n");
     }
     return sql;
 }
 
-QString Schema::dropSqliteTriggersSql()
-{
+QString Schema::dropSqliteTriggersSql() {
     QString sql = QStringLiteral("DROP TRIGGER IF EXISTS tvk_userinfo_insert;"
                                  "DROP TRIGGER IF EXISTS tvk_status_insert;"
                                  "DROP TRIGGER IF EXISTS tvk_status_delete;");
@@ -239,8 +241,7 @@ QString Schema::dropSqliteTriggersSql()
     return sql;
 }
 
-void Schema::installSqliteExtras(SqliteConnection &connection)
-{
+void Schema::installSqliteExtras(SqliteConnection &connection) {
     connection.exec(QStringLiteral(
         "CREATE INDEX tvk_receiptreg_cardno ON receiptreg(cardno);"
         "CREATE INDEX tvk_receiptreg_payday ON receiptreg(payday);"
@@ -263,13 +264,13 @@ void Schema::installSqliteExtras(SqliteConnection &connection)
     connection.exec(createSqliteTriggersSql());
 }
 
-void Schema::rebuildClassEndCounts(SqliteConnection &connection)
-{
+void Schema::rebuildClassEndCounts(SqliteConnection &connection) {
     connection.setStatementTime(SqlDateTime::now());
     QString sql = QStringLiteral("DELETE FROM tvk_class_end;");
     for (int n = 1; n <= 16; ++n)
-        sql += QStringLiteral("INSERT INTO tvk_class_end(classid, endday, n) SELECT %1, endday%1, "
-                              "count(*) FROM userstatus WHERE endday%1 > tsql_now() GROUP BY endday%1;")
+        sql += QStringLiteral(
+                   "INSERT INTO tvk_class_end(classid, endday, n) SELECT %1, endday%1, "
+                   "count(*) FROM userstatus WHERE endday%1 > tsql_now() GROUP BY endday%1;")
                    .arg(n);
     connection.exec(sql);
 }

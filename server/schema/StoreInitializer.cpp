@@ -12,8 +12,7 @@ using tsql::TsqlError;
 
 namespace {
 
-void runOrThrow(tsql::SqlSession &session, const QString &batch)
-{
+void runOrThrow(tsql::SqlSession &session, const QString &batch) {
     const tsql::BatchOutcome outcome = session.runBatch(batch);
     if (!outcome.errors.empty())
         throw outcome.errors.front();
@@ -22,8 +21,7 @@ void runOrThrow(tsql::SqlSession &session, const QString &batch)
 } // namespace
 
 void StoreInitializer::initialize(SqliteStore &store, tsql::EngineEnvironment &environment,
-                                  const InitOptions &options)
-{
+                                  const InitOptions &options) {
     if (options.adminPassword.isEmpty())
         throw TsqlError(TsqlError::ServerError,
                         QStringLiteral("The administrator needs a password (TVK_ADMIN_PASSWORD)."),
@@ -41,10 +39,11 @@ void StoreInitializer::initialize(SqliteStore &store, tsql::EngineEnvironment &e
     session.reloadCatalog();
 
     session.inWriteTransaction([&] {
-        session.execute(QStringLiteral("insert into operator(operatorname, operatorlevel, password) "
-                                       "values (@name, '管理员', pwdencrypt(@password))"),
-                        {{QStringLiteral("@name"), Value::text(options.adminName.trimmed())},
-                         {QStringLiteral("@password"), Value::text(options.adminPassword)}});
+        session.execute(
+            QStringLiteral("insert into operator(operatorname, operatorlevel, password) "
+                           "values (@name, '管理员', pwdencrypt(@password))"),
+            {{QStringLiteral("@name"), Value::text(options.adminName.trimmed())},
+             {QStringLiteral("@password"), Value::text(options.adminPassword)}});
         QStringList grants;
         for (const QString &key : Schema::rightKeys())
             grants << QStringLiteral("[%1] = 1").arg(key);

@@ -14,14 +14,12 @@ std::atomic<std::size_t> g_memLimit{crypto_pwhash_MEMLIMIT_INTERACTIVE};
 
 // Each hash takes tens of megabytes; bound how many run at once so a burst of logins
 // cannot exhaust the server's memory.
-QSemaphore &hashSlots()
-{
+QSemaphore &hashSlots() {
     static QSemaphore available(2);
     return available;
 }
 
-void ensureSodium()
-{
+void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
         throw std::runtime_error("libsodium could not be initialised");
@@ -29,14 +27,12 @@ void ensureSodium()
 
 } // namespace
 
-void PasswordHash::setCosts(unsigned long long opsLimit, std::size_t memLimitBytes)
-{
+void PasswordHash::setCosts(unsigned long long opsLimit, std::size_t memLimitBytes) {
     g_opsLimit = std::max<unsigned long long>(opsLimit, crypto_pwhash_OPSLIMIT_MIN);
     g_memLimit = std::max<std::size_t>(memLimitBytes, crypto_pwhash_MEMLIMIT_MIN);
 }
 
-QString PasswordHash::hash(const QString &password)
-{
+QString PasswordHash::hash(const QString &password) {
     ensureSodium();
     const QByteArray clear = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -48,8 +44,7 @@ QString PasswordHash::hash(const QString &password)
     return QString::fromLatin1(out);
 }
 
-bool PasswordHash::verify(const QString &password, const QString &hash)
-{
+bool PasswordHash::verify(const QString &password, const QString &hash) {
     if (hash.isEmpty() || !hash.startsWith(QLatin1String("$argon2")))
         return false;
     ensureSodium();

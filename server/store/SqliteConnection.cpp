@@ -3,8 +3,8 @@
 #include "TsqlError.h"
 
 #include <QDir>
-#include <cmath>
 #include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -14,15 +14,13 @@ using tsql::TsqlError;
 
 namespace {
 
-QString quoted(const QString &name)
-{
+QString quoted(const QString &name) {
     QString q = name;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }
 
-QString affinity(const SqlType &type)
-{
+QString affinity(const SqlType &type) {
     if (type.isText())
         return QStringLiteral("TEXT");
     if (type.isBinary())
@@ -38,8 +36,7 @@ QString affinity(const SqlType &type)
 
 // "UNIQUE constraint failed: TVKHistory.R_x.receiptid" -> table "TVKHistory.R_x", column
 // "receiptid".
-void splitConstraintTarget(const QString &message, QString &table, QString &column)
-{
+void splitConstraintTarget(const QString &message, QString &table, QString &column) {
     const int colon = message.lastIndexOf(u':');
     QString target = message.mid(colon + 1).trimmed();
     const int comma = target.indexOf(u',');
@@ -51,8 +48,7 @@ void splitConstraintTarget(const QString &message, QString &table, QString &colu
 }
 
 // Store names of history tables carry the "TVKHistory." prefix; show T-SQL's form.
-QString displayTable(const QString &storeName)
-{
+QString displayTable(const QString &storeName) {
     if (storeName.startsWith(QLatin1String("TVKHistory.")))
         return QStringLiteral("TVKHistory.dbo.") + storeName.mid(11);
     return QStringLiteral("dbo.") + storeName;
@@ -61,14 +57,14 @@ QString displayTable(const QString &storeName)
 } // namespace
 
 SqliteConnection::SqliteConnection(const SqliteOptions &options)
-    : m_synchronousFull(options.synchronousFull), m_cacheKiB(options.cacheKiB)
-{
+    : m_synchronousFull(options.synchronousFull)
+    , m_cacheKiB(options.cacheKiB) {
     const QByteArray path = QFile::encodeName(options.path);
     const int rc = sqlite3_open_v2(path.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                                     : QStringLiteral("out of memory");
+        const QString message =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         throw TsqlError(TsqlError::ServerError,
@@ -86,8 +82,7 @@ SqliteConnection::SqliteConnection(const SqliteOptions &options)
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
 }
 
-SqliteConnection::~SqliteConnection()
-{
+SqliteConnection::~SqliteConnection() {
     for (auto &cached : m_cache)
         sqlite3_finalize(cached.stmt);
     if (m_db) {
@@ -97,8 +92,7 @@ SqliteConnection::~SqliteConnection()
     }
 }
 
-void SqliteConnection::exec(const QString &sql)
-{
+void SqliteConnection::exec(const QString &sql) {
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -108,8 +102,7 @@ void SqliteConnection::exec(const QString &sql)
     }
 }
 
-void SqliteConnection::setBulkLoad(bool on)
-{
+void SqliteConnection::setBulkLoad(bool on) {
     if (on) {
         exec(QStringLiteral("PRAGMA journal_mode=OFF"));
         exec(QStringLiteral("PRAGMA synchronous=OFF"));
@@ -122,41 +115,41 @@ void SqliteConnection::setBulkLoad(bool on)
     }
 }
 
-void SqliteConnection::beginWrite() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteConnection::beginWrite() {
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
-void SqliteConnection::commit() { exec(QStringLiteral("COMMIT")); }
+void SqliteConnection::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
 
-void SqliteConnection::rollback()
-{
+void SqliteConnection::rollback() {
     if (!sqlite3_get_autocommit(m_db))
         exec(QStringLiteral("ROLLBACK"));
 }
 
-bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+bool SqliteConnection::inTransaction() const {
+    return !sqlite3_get_autocommit(m_db);
+}
 
-void SqliteConnection::savepoint(const QString &name)
-{
+void SqliteConnection::savepoint(const QString &name) {
     exec(QStringLiteral("SAVEPOINT ") + quoted(name));
 }
 
-void SqliteConnection::releaseSavepoint(const QString &name)
-{
+void SqliteConnection::releaseSavepoint(const QString &name) {
     exec(QStringLiteral("RELEASE ") + quoted(name));
 }
 
-void SqliteConnection::rollbackToSavepoint(const QString &name)
-{
+void SqliteConnection::rollbackToSavepoint(const QString &name) {
     exec(QStringLiteral("ROLLBACK TO ") + quoted(name));
     exec(QStringLiteral("RELEASE ") + quoted(name));
 }
 
-void SqliteConnection::setStatementTime(SqlDateTime time)
-{
+void SqliteConnection::setStatementTime(SqlDateTime time) {
     m_functionState.statementTimeMs = time.msSinceEpoch();
 }
 
-sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
-{
+sqlite3_stmt *SqliteConnection::prepare(const QString &sql) {
     const auto it = m_cacheIndex.find(sql);
     if (it != m_cacheIndex.end()) {
         m_cache.splice(m_cache.begin(), m_cache, *it);
@@ -181,8 +174,7 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
     return stmt;
 }
 
-void SqliteConnection::bind(sqlite3_stmt *stmt, const std::vector<Value> &parameters)
-{
+void SqliteConnection::bind(sqlite3_stmt *stmt, const std::vector<Value> &parameters) {
     for (int i = 0; i < int(parameters.size()); ++i) {
         const Value &v = parameters[i];
         const int slot = i + 1;
@@ -218,8 +210,7 @@ void SqliteConnection::bind(sqlite3_stmt *stmt, const std::vector<Value> &parame
     }
 }
 
-Value SqliteConnection::readColumn(sqlite3_stmt *stmt, int column, const SqlType &type) const
-{
+Value SqliteConnection::readColumn(sqlite3_stmt *stmt, int column, const SqlType &type) const {
     const int storeType = sqlite3_column_type(stmt, column);
     if (storeType == SQLITE_NULL)
         return Value::null();
@@ -266,8 +257,7 @@ Value SqliteConnection::readColumn(sqlite3_stmt *stmt, int column, const SqlType
 }
 
 StoreResult SqliteConnection::run(const QString &sql, const std::vector<Value> &parameters,
-                                  const std::vector<SqlType> &resultTypes, std::int64_t maxRows)
-{
+                                  const std::vector<SqlType> &resultTypes, std::int64_t maxRows) {
     sqlite3_stmt *stmt = prepare(sql);
     bind(stmt, parameters);
     StoreResult result;
@@ -288,7 +278,8 @@ StoreResult SqliteConnection::run(const QString &sql, const std::vector<Value> &
         std::vector<Value> row;
         row.reserve(std::size_t(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(readColumn(stmt, c, c < int(resultTypes.size()) ? resultTypes[c] : unknown));
+            row.push_back(
+                readColumn(stmt, c, c < int(resultTypes.size()) ? resultTypes[c] : unknown));
         result.rows.push_back(std::move(row));
     }
     sqlite3_reset(stmt);
@@ -297,10 +288,9 @@ StoreResult SqliteConnection::run(const QString &sql, const std::vector<Value> &
     return result;
 }
 
-QString SqliteConnection::createTableSql(const TableDef &table)
-{
-    const bool rowidKey = table.primaryKey.size() == 1 &&
-                          table.columns[table.primaryKey[0]].type.isIntegral();
+QString SqliteConnection::createTableSql(const TableDef &table) {
+    const bool rowidKey =
+        table.primaryKey.size() == 1 && table.columns[table.primaryKey[0]].type.isIntegral();
     const int identity = table.identityColumn();
     if (identity >= 0 && !(rowidKey && table.primaryKey[0] == identity))
         throw TsqlError(TsqlError::NotSupported,
@@ -335,8 +325,7 @@ QString SqliteConnection::createTableSql(const TableDef &table)
            parts.join(QStringLiteral(", ")) + u')' + options;
 }
 
-void SqliteConnection::createTable(const TableDef &table)
-{
+void SqliteConnection::createTable(const TableDef &table) {
     const std::vector<SqlType> none;
     const auto existing =
         run(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"),
@@ -352,15 +341,13 @@ void SqliteConnection::createTable(const TableDef &table)
         none, 0);
 }
 
-void SqliteConnection::dropTable(const TableDef &table)
-{
+void SqliteConnection::dropTable(const TableDef &table) {
     exec(QStringLiteral("DROP TABLE ") + quoted(table.storeName()));
     run(QStringLiteral("DELETE FROM tvk_catalog WHERE db = ?1 AND name = ?2 COLLATE NOCASE"),
         {Value::integer(int(table.database)), Value::text(table.name)}, {}, 0);
 }
 
-std::vector<QString> SqliteConnection::loadTableDefinitions(DatabaseId database)
-{
+std::vector<QString> SqliteConnection::loadTableDefinitions(DatabaseId database) {
     const auto result = run(QStringLiteral("SELECT definition FROM tvk_catalog WHERE db = ?1 "
                                            "ORDER BY rowid"),
                             {Value::integer(int(database))}, {SqlType::varchar(8000)}, -1);
@@ -370,8 +357,7 @@ std::vector<QString> SqliteConnection::loadTableDefinitions(DatabaseId database)
     return definitions;
 }
 
-std::vector<TableDef> SqliteConnection::builtInViews()
-{
+std::vector<TableDef> SqliteConnection::builtInViews() {
     std::vector<TableDef> views;
     const auto found = run(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND "
                                           "name = 'UserofClass'"),
@@ -393,14 +379,12 @@ std::vector<TableDef> SqliteConnection::builtInViews()
     return views;
 }
 
-qint64 SqliteConnection::schemaVersion()
-{
+qint64 SqliteConnection::schemaVersion() {
     const auto result = run(QStringLiteral("PRAGMA schema_version"), {}, {SqlType::bigint()}, 1);
     return result.rows.empty() ? 0 : result.rows[0][0].asInteger();
 }
 
-void SqliteConnection::backupTo(const QString &path)
-{
+void SqliteConnection::backupTo(const QString &path) {
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     sqlite3 *target = nullptr;
@@ -442,8 +426,7 @@ void SqliteConnection::backupTo(const QString &path)
     }
 }
 
-void SqliteConnection::throwError(int rc, const QString &context) const
-{
+void SqliteConnection::throwError(int rc, const QString &context) const {
     const QString message = context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context;
     // Errors raised by our own SQL functions carry their T-SQL number.
     if (message.startsWith(QLatin1String("TSQL"))) {

@@ -16,8 +16,7 @@ namespace {
 
 // ---- UTF-8 decoding and the comparison key of a character -----------------------------
 
-char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
-{
+char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end) {
     const unsigned char c = *p++;
     if (c < 0x80)
         return c;
@@ -44,8 +43,7 @@ char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
 }
 
 // Folds what Chinese_PRC_CI_AS treats as equal: letter case, and full-width forms of ASCII.
-char32_t foldCharacter(char32_t cp)
-{
+char32_t foldCharacter(char32_t cp) {
     if (cp < 0x80) {
         if (cp >= 'A' && cp <= 'Z')
             return cp + 32;
@@ -62,8 +60,7 @@ char32_t foldCharacter(char32_t cp)
 
 // Sort key: ASCII first by code, then characters of code page 936 by their codes (which
 // orders common hanzi by pinyin), then everything else by code point.
-std::uint32_t sortKey(char32_t folded)
-{
+std::uint32_t sortKey(char32_t folded) {
     if (folded < 0x80)
         return folded;
     if (folded < 0x10000) {
@@ -73,15 +70,13 @@ std::uint32_t sortKey(char32_t folded)
     return 0x10000u + folded;
 }
 
-int trimmedLength(const char *s, int length)
-{
+int trimmedLength(const char *s, int length) {
     while (length > 0 && s[length - 1] == ' ')
         --length;
     return length;
 }
 
-std::vector<char32_t> foldedCodePoints(const char *s, int length)
-{
+std::vector<char32_t> foldedCodePoints(const char *s, int length) {
     std::vector<char32_t> out;
     out.reserve(std::size_t(length));
     auto p = reinterpret_cast<const unsigned char *>(s);
@@ -100,8 +95,7 @@ struct PatternItem {
     std::vector<std::pair<char32_t, char32_t>> ranges;
 };
 
-std::vector<PatternItem> compilePattern(const std::vector<char32_t> &p, char32_t escape)
-{
+std::vector<PatternItem> compilePattern(const std::vector<char32_t> &p, char32_t escape) {
     std::vector<PatternItem> items;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const char32_t c = p[i];
@@ -145,8 +139,7 @@ std::vector<PatternItem> compilePattern(const std::vector<char32_t> &p, char32_t
     return items;
 }
 
-bool itemMatches(const PatternItem &item, char32_t c)
-{
+bool itemMatches(const PatternItem &item, char32_t c) {
     switch (item.kind) {
     case PatternItem::Literal:
         return item.c == c;
@@ -169,8 +162,7 @@ bool itemMatches(const PatternItem &item, char32_t c)
 }
 
 // Iterative matching with one backtrack point per "%": linear in practice.
-bool matchItems(const std::vector<PatternItem> &items, const std::vector<char32_t> &v)
-{
+bool matchItems(const std::vector<PatternItem> &items, const std::vector<char32_t> &v) {
     std::size_t pi = 0, vi = 0;
     std::size_t starItem = SIZE_MAX, starValue = 0;
     while (vi < v.size()) {
@@ -194,44 +186,37 @@ bool matchItems(const std::vector<PatternItem> &items, const std::vector<char32_
 
 // ---- helpers for the function callbacks ------------------------------------------------
 
-SqliteFunctionState *stateOf(sqlite3_context *ctx)
-{
+SqliteFunctionState *stateOf(sqlite3_context *ctx) {
     return static_cast<SqliteFunctionState *>(sqlite3_user_data(ctx));
 }
 
-void raise(sqlite3_context *ctx, int number, const QString &message)
-{
+void raise(sqlite3_context *ctx, int number, const QString &message) {
     const QByteArray text = QStringLiteral("TSQL%1:%2").arg(number).arg(message).toUtf8();
     sqlite3_result_error(ctx, text.constData(), int(text.size()));
 }
 
-QString textArg(sqlite3_value *v)
-{
+QString textArg(sqlite3_value *v) {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
 }
 
-void resultText(sqlite3_context *ctx, const QString &s)
-{
+void resultText(sqlite3_context *ctx, const QString &s) {
     const QByteArray utf8 = s.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-QString shortened(const QString &s)
-{
+QString shortened(const QString &s) {
     return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
 }
 
 // ---- the functions ---------------------------------------------------------------------
 
-int collateTsqlCi(void *, int aLength, const void *a, int bLength, const void *b)
-{
+int collateTsqlCi(void *, int aLength, const void *a, int bLength, const void *b) {
     return compareTsqlText(static_cast<const char *>(a), aLength, static_cast<const char *>(b),
                            bLength);
 }
 
-void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     // SQLite calls like(pattern, value[, escape]) for "value LIKE pattern".
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -241,9 +226,10 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
         const QString e = textArg(argv[2]);
         if (e.size() != 1) {
-            raise(ctx, 506, QStringLiteral("The invalid escape character \"%1\" was specified in a "
-                                           "LIKE predicate.")
-                                .arg(e));
+            raise(ctx, 506,
+                  QStringLiteral("The invalid escape character \"%1\" was specified in a "
+                                 "LIKE predicate.")
+                      .arg(e));
             return;
         }
         escape = foldCharacter(e[0].unicode());
@@ -255,14 +241,12 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, matchTsqlLike(value, valueLength, pattern, patternLength, escape));
 }
 
-void nowFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
+void nowFunction(sqlite3_context *ctx, int, sqlite3_value **) {
     sqlite3_result_int64(ctx, stateOf(ctx)->statementTimeMs);
 }
 
 template <int (SqlDateTime::*part)() const>
-void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -271,8 +255,7 @@ void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, (dt.*part)());
 }
 
-void fitFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fitFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -316,8 +299,20 @@ void fitFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, value);
 }
 
-void fitIntFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+// tsql_cut(text, width, unicode): an explicit conversion's cut to a width in GBK bytes (or
+// characters), never splitting a character.
+void cutFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = textArg(argv[0]);
+    const int width = sqlite3_value_int(argv[1]);
+    resultText(ctx,
+               sqlite3_value_int(argv[2]) ? text.left(width) : gbkPrefix(text, width).toString());
+}
+
+void fitIntFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -328,9 +323,10 @@ void fitIntFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(argv[0]);
         if (d < double(lo) - 1 || d > double(hi) + 1) {
-            raise(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to "
-                                            "data type %1.")
-                                 .arg(textArg(argv[3])));
+            raise(ctx, 8115,
+                  QStringLiteral("Arithmetic overflow error converting expression to "
+                                 "data type %1.")
+                      .arg(textArg(argv[3])));
             return;
         }
         v = sqlite3_int64(d); // T-SQL truncates toward zero
@@ -338,9 +334,10 @@ void fitIntFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         bool ok = false;
         v = textArg(argv[0]).trimmed().toLongLong(&ok);
         if (!ok) {
-            raise(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value "
-                                           "'%1' to data type %2.")
-                                .arg(shortened(textArg(argv[0])), textArg(argv[3])));
+            raise(ctx, 245,
+                  QStringLiteral("Conversion failed when converting the varchar value "
+                                 "'%1' to data type %2.")
+                      .arg(shortened(textArg(argv[0])), textArg(argv[3])));
             return;
         }
     } else {
@@ -355,8 +352,7 @@ void fitIntFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, v);
 }
 
-void toDateTimeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void toDateTimeFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
@@ -370,16 +366,16 @@ void toDateTimeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     const QString text = textArg(argv[0]);
     const auto dt = SqlDateTime::parse(text);
     if (!dt) {
-        raise(ctx, 241, QStringLiteral("Conversion failed when converting date and/or time from "
-                                       "character string '%1'.")
-                            .arg(shortened(text)));
+        raise(ctx, 241,
+              QStringLiteral("Conversion failed when converting date and/or time from "
+                             "character string '%1'.")
+                  .arg(shortened(text)));
         return;
     }
     sqlite3_result_int64(ctx, dt->msSinceEpoch());
 }
 
-void toFloatFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void toFloatFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -391,15 +387,15 @@ void toFloatFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     bool ok = false;
     const double d = textArg(argv[0]).trimmed().toDouble(&ok);
     if (!ok) {
-        raise(ctx, 8114, QStringLiteral("Error converting data type varchar to float: '%1'.")
-                             .arg(shortened(textArg(argv[0]))));
+        raise(ctx, 8114,
+              QStringLiteral("Error converting data type varchar to float: '%1'.")
+                  .arg(shortened(textArg(argv[0]))));
         return;
     }
     sqlite3_result_double(ctx, d);
 }
 
-void toMoneyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void toMoneyFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
@@ -433,8 +429,7 @@ void toMoneyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, m->units());
 }
 
-void dateTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void dateTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -442,8 +437,7 @@ void dateTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, SqlDateTime::fromMsSinceEpoch(sqlite3_value_int64(argv[0])).toString());
 }
 
-void moneyTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void moneyTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -451,8 +445,7 @@ void moneyTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, Money::fromUnits(sqlite3_value_int64(argv[0])).toFixed(2));
 }
 
-void divideFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void divideFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -476,8 +469,7 @@ void divideFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / b);
 }
 
-void pwdEncryptFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void pwdEncryptFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -489,8 +481,7 @@ void pwdEncryptFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
-void pwdCompareFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void pwdCompareFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     // A NULL hash never matches: an operator without a password cannot log in.
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 0);
@@ -512,8 +503,7 @@ struct FunctionSpec {
 
 } // namespace
 
-int compareTsqlText(const char *a, int aLength, const char *b, int bLength)
-{
+int compareTsqlText(const char *a, int aLength, const char *b, int bLength) {
     aLength = trimmedLength(a, aLength);
     bLength = trimmedLength(b, bLength);
     auto pa = reinterpret_cast<const unsigned char *>(a);
@@ -542,14 +532,12 @@ int compareTsqlText(const char *a, int aLength, const char *b, int bLength)
 }
 
 bool matchTsqlLike(const char *value, int valueLength, const char *pattern, int patternLength,
-                   char32_t escape)
-{
+                   char32_t escape) {
     const auto items = compilePattern(foldedCodePoints(pattern, patternLength), escape);
     return matchItems(items, foldedCodePoints(value, valueLength));
 }
 
-void registerSqliteFunctions(sqlite3 *db, SqliteFunctionState *state)
-{
+void registerSqliteFunctions(sqlite3 *db, SqliteFunctionState *state) {
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collateTsqlCi, nullptr);
     static const FunctionSpec functions[] = {
         {"like", 2, likeFunction, true},
@@ -560,6 +548,7 @@ void registerSqliteFunctions(sqlite3 *db, SqliteFunctionState *state)
         {"tsql_day", 1, datePartFunction<&SqlDateTime::day>, true},
         {"tsql_fit", 4, fitFunction, true},
         {"tsql_fitint", 4, fitIntFunction, true},
+        {"tsql_cut", 3, cutFunction, true},
         {"tsql_todatetime", 1, toDateTimeFunction, true},
         {"tsql_tofloat", 1, toFloatFunction, true},
         {"tsql_tomoney", 1, toMoneyFunction, true},

@@ -14,12 +14,14 @@ namespace {
 const char *const StoreFormat = "tvk-store-1";
 }
 
-SqliteStore::SqliteStore(SqliteOptions options) : m_options(std::move(options)) {}
+SqliteStore::SqliteStore(SqliteOptions options)
+    : m_options(std::move(options)) {}
 
-bool SqliteStore::exists() const { return QFileInfo::exists(m_options.path); }
+bool SqliteStore::exists() const {
+    return QFileInfo::exists(m_options.path);
+}
 
-void SqliteStore::create()
-{
+void SqliteStore::create() {
     if (exists())
         throw TsqlError(TsqlError::ServerError,
                         QStringLiteral("The store %1 exists already; it is never overwritten.")
@@ -31,9 +33,10 @@ void SqliteStore::create()
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK)
-        throw TsqlError(TsqlError::ServerError,
-                        QStringLiteral("Cannot create the store %1: %2").arg(m_options.path, message),
-                        TsqlError::Scope::Batch);
+        throw TsqlError(
+            TsqlError::ServerError,
+            QStringLiteral("Cannot create the store %1: %2").arg(m_options.path, message),
+            TsqlError::Scope::Batch);
     SqliteConnection connection(m_options);
     connection.exec(QStringLiteral(
         "BEGIN IMMEDIATE;"
@@ -48,13 +51,12 @@ void SqliteStore::create()
                    {Value::text(QString::fromLatin1(StoreFormat))}, {}, 0);
 }
 
-void SqliteStore::checkExisting() const
-{
+void SqliteStore::checkExisting() const {
     if (!exists())
-        throw TsqlError(TsqlError::ServerError,
-                        QStringLiteral("There is no store at %1; create it with --init.")
-                            .arg(m_options.path),
-                        TsqlError::Scope::Batch);
+        throw TsqlError(
+            TsqlError::ServerError,
+            QStringLiteral("There is no store at %1; create it with --init.").arg(m_options.path),
+            TsqlError::Scope::Batch);
     SqliteConnection connection(m_options);
     QString format;
     try {
@@ -72,8 +74,7 @@ void SqliteStore::checkExisting() const
                         TsqlError::Scope::Batch);
 }
 
-std::unique_ptr<StoreConnection> SqliteStore::connect() const
-{
+std::unique_ptr<StoreConnection> SqliteStore::connect() const {
     return std::make_unique<SqliteConnection>(m_options);
 }
 

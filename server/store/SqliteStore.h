@@ -8,10 +8,12 @@
 namespace tvk::server {
 
 struct SqliteOptions {
-    QString path;                 // the store file: both databases live in it
-    bool synchronousFull = true;  // a commit survives a power loss (else: survives a crash)
-    int busyTimeoutMs = 30000;    // how long a writer waits for another's transaction
-    int cacheKiB = 4096;          // page cache per connection
+    QString path;                // the store file: both databases live in it
+    bool synchronousFull = true; // a commit survives a power loss (else: survives a crash)
+    // How long a writer waits for another's transaction; below the clients' own 30 s wait,
+    // so a client hears "busy" from the server rather than a timeout of its own.
+    int busyTimeoutMs = 15000;
+    int cacheKiB = 4096; // page cache per connection
 };
 
 // The embedded SQLite store: one file in WAL mode, one connection per session. Readers never

@@ -65,7 +65,8 @@ enum class ExprKind {
 };
 
 struct Expr {
-    explicit Expr(ExprKind k) : kind(k) {}
+    explicit Expr(ExprKind k)
+        : kind(k) {}
     virtual ~Expr() = default;
     Expr(const Expr &) = default;
     Expr &operator=(const Expr &) = delete;
@@ -94,7 +95,8 @@ enum class LiteralKind {
 };
 
 struct Literal : Expr {
-    Literal() : Expr(ExprKind::Literal) {}
+    Literal()
+        : Expr(ExprKind::Literal) {}
     LiteralKind literalKind = LiteralKind::Null;
     QString text; // the number as written, or the string's value
 
@@ -103,7 +105,8 @@ struct Literal : Expr {
 };
 
 struct ColumnRef : Expr {
-    ColumnRef() : Expr(ExprKind::ColumnRef) {}
+    ColumnRef()
+        : Expr(ExprKind::ColumnRef) {}
     QStringList parts; // "cardno", "u.cardno", "userinfo.cardno", "[money]" -> "money"
 
     QString column() const { return parts.last(); }
@@ -113,7 +116,8 @@ struct ColumnRef : Expr {
 
 // "*" or "alias.*" in a select list, and the "*" of count(*).
 struct Star : Expr {
-    Star() : Expr(ExprKind::Star) {}
+    Star()
+        : Expr(ExprKind::Star) {}
     QStringList qualifier; // empty for a bare "*"
 
     std::unique_ptr<Expr> clone() const override;
@@ -121,7 +125,8 @@ struct Star : Expr {
 };
 
 struct Variable : Expr {
-    Variable() : Expr(ExprKind::Variable) {}
+    Variable()
+        : Expr(ExprKind::Variable) {}
     QString name; // with its "@": "@RC"
 
     std::unique_ptr<Expr> clone() const override;
@@ -129,7 +134,8 @@ struct Variable : Expr {
 };
 
 struct SystemVariable : Expr {
-    SystemVariable() : Expr(ExprKind::SystemVariable) {}
+    SystemVariable()
+        : Expr(ExprKind::SystemVariable) {}
     QString name; // with its "@@": "@@error", "@@rowcount", "@@trancount", "@@identity"
 
     std::unique_ptr<Expr> clone() const override;
@@ -139,7 +145,8 @@ struct SystemVariable : Expr {
 enum class UnaryOp { Minus, Plus, Not, BitNot };
 
 struct Unary : Expr {
-    Unary() : Expr(ExprKind::Unary) {}
+    Unary()
+        : Expr(ExprKind::Unary) {}
     UnaryOp op = UnaryOp::Minus;
     ExprPtr operand;
 
@@ -169,7 +176,8 @@ enum class BinaryOp {
 };
 
 struct Binary : Expr {
-    Binary() : Expr(ExprKind::Binary) {}
+    Binary()
+        : Expr(ExprKind::Binary) {}
     BinaryOp op = BinaryOp::Equal;
     ExprPtr left;
     ExprPtr right;
@@ -179,7 +187,8 @@ struct Binary : Expr {
 };
 
 struct Between : Expr {
-    Between() : Expr(ExprKind::Between) {}
+    Between()
+        : Expr(ExprKind::Between) {}
     ExprPtr operand;
     ExprPtr low;
     ExprPtr high;
@@ -190,7 +199,8 @@ struct Between : Expr {
 };
 
 struct InList : Expr {
-    InList() : Expr(ExprKind::InList) {}
+    InList()
+        : Expr(ExprKind::InList) {}
     ExprPtr operand;
     ExprList items;
     bool negated = false;
@@ -214,7 +224,8 @@ struct InSubquery : Expr {
 };
 
 struct Like : Expr {
-    Like() : Expr(ExprKind::Like) {}
+    Like()
+        : Expr(ExprKind::Like) {}
     ExprPtr operand;
     ExprPtr pattern;
     ExprPtr escape; // may be null
@@ -225,7 +236,8 @@ struct Like : Expr {
 };
 
 struct IsNull : Expr {
-    IsNull() : Expr(ExprKind::IsNull) {}
+    IsNull()
+        : Expr(ExprKind::IsNull) {}
     ExprPtr operand;
     bool negated = false; // IS NOT NULL
 
@@ -244,8 +256,9 @@ struct Exists : Expr {
 };
 
 struct FunctionCall : Expr {
-    FunctionCall() : Expr(ExprKind::FunctionCall) {}
-    QString name; // as written, without qualification ("getdate", "COUNT", "pwdcompare")
+    FunctionCall()
+        : Expr(ExprKind::FunctionCall) {}
+    QString name;  // as written, without qualification ("getdate", "COUNT", "pwdcompare")
     ExprList args; // count(*) has one Star argument
     bool distinct = false;
 
@@ -271,7 +284,8 @@ struct CaseWhen {
 
 // CASE [operand] WHEN ... THEN ... [ELSE ...] END
 struct Case : Expr {
-    Case() : Expr(ExprKind::Case) {}
+    Case()
+        : Expr(ExprKind::Case) {}
     Case(const Case &);
     ExprPtr operand; // null for a searched CASE
     std::vector<CaseWhen> whens;
@@ -283,7 +297,8 @@ struct Case : Expr {
 
 // CAST(expr AS type) and CONVERT(type, expr[, style]).
 struct Cast : Expr {
-    Cast() : Expr(ExprKind::Cast) {}
+    Cast()
+        : Expr(ExprKind::Cast) {}
     ExprPtr operand;
     DataType type;
     bool convertSyntax = false;
@@ -299,7 +314,8 @@ struct Cast : Expr {
 enum class TableRefKind { Named, Join, Derived };
 
 struct TableRef {
-    explicit TableRef(TableRefKind k) : kind(k) {}
+    explicit TableRef(TableRefKind k)
+        : kind(k) {}
     virtual ~TableRef() = default;
     TableRef(const TableRef &) = default;
     TableRef &operator=(const TableRef &) = delete;
@@ -312,7 +328,8 @@ struct TableRef {
 using TableRefPtr = std::unique_ptr<TableRef>;
 
 struct NamedTable : TableRef {
-    NamedTable() : TableRef(TableRefKind::Named) {}
+    NamedTable()
+        : TableRef(TableRefKind::Named) {}
     ObjectName name;
     QString alias; // empty when none
     std::unique_ptr<TableRef> clone() const override;
@@ -322,7 +339,8 @@ struct NamedTable : TableRef {
 enum class JoinType { Inner, Left, Right, Full, Cross };
 
 struct JoinRef : TableRef {
-    JoinRef() : TableRef(TableRefKind::Join) {}
+    JoinRef()
+        : TableRef(TableRefKind::Join) {}
     JoinRef(const JoinRef &);
     JoinType type = JoinType::Inner;
     TableRefPtr left;
@@ -367,7 +385,8 @@ enum class StatementKind {
 };
 
 struct Statement {
-    explicit Statement(StatementKind k) : kind(k) {}
+    explicit Statement(StatementKind k)
+        : kind(k) {}
     virtual ~Statement() = default;
     Statement(const Statement &) = default;
     Statement &operator=(const Statement &) = delete;
@@ -395,7 +414,8 @@ struct OrderItem {
 };
 
 struct SelectStatement : Statement {
-    SelectStatement() : Statement(StatementKind::Select) {}
+    SelectStatement()
+        : Statement(StatementKind::Select) {}
     SelectStatement(const SelectStatement &);
     bool distinct = false;
     ExprPtr top; // TOP n (an expression, usually an integer literal); null when absent
@@ -412,13 +432,14 @@ struct SelectStatement : Statement {
 };
 
 struct InsertStatement : Statement {
-    InsertStatement() : Statement(StatementKind::Insert) {}
+    InsertStatement()
+        : Statement(StatementKind::Insert) {}
     InsertStatement(const InsertStatement &);
     ObjectName table;
-    QStringList columns; // empty: all columns in table order
-    std::vector<ExprList> values;             // VALUES (...), (...)
-    std::unique_ptr<SelectStatement> select;  // INSERT ... SELECT
-    bool defaultValues = false;               // INSERT ... DEFAULT VALUES
+    QStringList columns;                     // empty: all columns in table order
+    std::vector<ExprList> values;            // VALUES (...), (...)
+    std::unique_ptr<SelectStatement> select; // INSERT ... SELECT
+    bool defaultValues = false;              // INSERT ... DEFAULT VALUES
 
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
@@ -430,7 +451,8 @@ struct Assignment {
 };
 
 struct UpdateStatement : Statement {
-    UpdateStatement() : Statement(StatementKind::Update) {}
+    UpdateStatement()
+        : Statement(StatementKind::Update) {}
     UpdateStatement(const UpdateStatement &);
     ObjectName table;
     std::vector<Assignment> assignments;
@@ -442,7 +464,8 @@ struct UpdateStatement : Statement {
 };
 
 struct DeleteStatement : Statement {
-    DeleteStatement() : Statement(StatementKind::Delete) {}
+    DeleteStatement()
+        : Statement(StatementKind::Delete) {}
     DeleteStatement(const DeleteStatement &);
     ObjectName table; // "delete Tempcharge where ..." and "delete from ..." alike
     ExprPtr where;
@@ -458,7 +481,8 @@ struct VariableDeclaration {
 };
 
 struct DeclareStatement : Statement {
-    DeclareStatement() : Statement(StatementKind::Declare) {}
+    DeclareStatement()
+        : Statement(StatementKind::Declare) {}
     DeclareStatement(const DeclareStatement &);
     std::vector<VariableDeclaration> variables;
 
@@ -468,7 +492,8 @@ struct DeclareStatement : Statement {
 
 // SET @x = expr
 struct SetVariableStatement : Statement {
-    SetVariableStatement() : Statement(StatementKind::SetVariable) {}
+    SetVariableStatement()
+        : Statement(StatementKind::SetVariable) {}
     SetVariableStatement(const SetVariableStatement &);
     QString name;
     ExprPtr value;
@@ -479,7 +504,8 @@ struct SetVariableStatement : Statement {
 
 // SET XACT_ABORT ON, SET NOCOUNT OFF, ... (option name in upper case)
 struct SetOptionStatement : Statement {
-    SetOptionStatement() : Statement(StatementKind::SetOption) {}
+    SetOptionStatement()
+        : Statement(StatementKind::SetOption) {}
     QString option;
     bool on = true;
 
@@ -498,7 +524,8 @@ struct ExecArgument {
 
 // EXEC[UTE] [@rc =] procedure [arguments]
 struct ExecuteStatement : Statement {
-    ExecuteStatement() : Statement(StatementKind::Execute) {}
+    ExecuteStatement()
+        : Statement(StatementKind::Execute) {}
     ExecuteStatement(const ExecuteStatement &);
     QString returnVariable; // "@RC"; empty when the status is not kept
     ObjectName procedure;
@@ -510,7 +537,8 @@ struct ExecuteStatement : Statement {
 
 // BEGIN TRAN[SACTION] [name]
 struct BeginTransactionStatement : Statement {
-    BeginTransactionStatement() : Statement(StatementKind::BeginTransaction) {}
+    BeginTransactionStatement()
+        : Statement(StatementKind::BeginTransaction) {}
     QString name;
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
@@ -518,7 +546,8 @@ struct BeginTransactionStatement : Statement {
 
 // COMMIT [TRAN[SACTION] [name]] and COMMIT WORK
 struct CommitStatement : Statement {
-    CommitStatement() : Statement(StatementKind::Commit) {}
+    CommitStatement()
+        : Statement(StatementKind::Commit) {}
     QString name;
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
@@ -526,7 +555,8 @@ struct CommitStatement : Statement {
 
 // ROLLBACK [TRAN[SACTION] [name]] and ROLLBACK WORK
 struct RollbackStatement : Statement {
-    RollbackStatement() : Statement(StatementKind::Rollback) {}
+    RollbackStatement()
+        : Statement(StatementKind::Rollback) {}
     QString name;
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
@@ -534,7 +564,8 @@ struct RollbackStatement : Statement {
 
 // IF condition statement [ELSE statement]
 struct IfStatement : Statement {
-    IfStatement() : Statement(StatementKind::If) {}
+    IfStatement()
+        : Statement(StatementKind::If) {}
     IfStatement(const IfStatement &);
     ExprPtr condition;
     StatementPtr thenBranch;
@@ -546,7 +577,8 @@ struct IfStatement : Statement {
 
 // BEGIN ... END
 struct BlockStatement : Statement {
-    BlockStatement() : Statement(StatementKind::Block) {}
+    BlockStatement()
+        : Statement(StatementKind::Block) {}
     BlockStatement(const BlockStatement &);
     StatementList statements;
 
@@ -555,7 +587,8 @@ struct BlockStatement : Statement {
 };
 
 struct UseStatement : Statement {
-    UseStatement() : Statement(StatementKind::Use) {}
+    UseStatement()
+        : Statement(StatementKind::Use) {}
     QString database;
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
@@ -563,7 +596,8 @@ struct UseStatement : Statement {
 
 // BACKUP DATABASE name TO device  |  BACKUP DATABASE name TO DISK = 'path'
 struct BackupStatement : Statement {
-    BackupStatement() : Statement(StatementKind::Backup) {}
+    BackupStatement()
+        : Statement(StatementKind::Backup) {}
     QString database;
     QString device;   // logical device name; empty when a disk path is given
     QString diskPath; // TO DISK = '...'
@@ -574,9 +608,9 @@ struct BackupStatement : Statement {
 struct ColumnDefinition {
     QString name;
     DataType type;
-    QString collation;             // empty when none
-    std::optional<bool> nullable;  // NULL / NOT NULL when written
-    bool identity = false;         // IDENTITY [(seed, increment)]
+    QString collation;            // empty when none
+    std::optional<bool> nullable; // NULL / NOT NULL when written
+    bool identity = false;        // IDENTITY [(seed, increment)]
     long long identitySeed = 1;
     long long identityIncrement = 1;
     QString defaultConstraintName; // CONSTRAINT [DF_x] DEFAULT (...); empty when unnamed
@@ -600,7 +634,8 @@ struct TableConstraint {
 };
 
 struct CreateTableStatement : Statement {
-    CreateTableStatement() : Statement(StatementKind::CreateTable) {}
+    CreateTableStatement()
+        : Statement(StatementKind::CreateTable) {}
     CreateTableStatement(const CreateTableStatement &);
     ObjectName table;
     std::vector<ColumnDefinition> columns;
@@ -612,14 +647,16 @@ struct CreateTableStatement : Statement {
 };
 
 struct DropTableStatement : Statement {
-    DropTableStatement() : Statement(StatementKind::DropTable) {}
+    DropTableStatement()
+        : Statement(StatementKind::DropTable) {}
     std::vector<ObjectName> tables;
     std::unique_ptr<Statement> clone() const override;
     bool equals(const Statement &other) const override;
 };
 
 struct PrintStatement : Statement {
-    PrintStatement() : Statement(StatementKind::Print) {}
+    PrintStatement()
+        : Statement(StatementKind::Print) {}
     PrintStatement(const PrintStatement &);
     ExprPtr value;
     std::unique_ptr<Statement> clone() const override;

@@ -20,8 +20,8 @@ QString print(const Expr &e, const PrintOptions &options = {});
 QString print(const Statement &s, const PrintOptions &options = {});
 QString print(const Batch &b, const PrintOptions &options = {}); // statements joined by "\n"
 QString print(const DataType &t);
-QString quoteIdentifier(const QString &name);    // bare or [bracketed] as above
-QString quoteString(const QString &value);       // 'it''s'
-bool isReservedKeyword(QStringView word);        // T-SQL reserved words (case-insensitive)
+QString quoteIdentifier(const QString &name); // bare or [bracketed] as above
+QString quoteString(const QString &value);    // 'it''s'
+bool isReservedKeyword(QStringView word);     // T-SQL reserved words (case-insensitive)
 
 } // namespace tvk::tsql

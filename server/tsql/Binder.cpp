@@ -20,8 +20,7 @@ using server::DatabaseId;
 using server::TableDef;
 using Kind = SqlType::Kind;
 
-std::vector<SqlType> BoundStatement::resultTypes() const
-{
+std::vector<SqlType> BoundStatement::resultTypes() const {
     std::vector<SqlType> types;
     types.reserve(columns.size());
     for (const ResultColumn &c : columns)
@@ -34,7 +33,7 @@ std::vector<SqlType> BoundStatement::resultTypes() const
 struct Binder::Emitted {
     QString sql;
     SqlType type;
-    std::optional<Value> constant; // set when the expression is a constant (after folding)
+    std::optional<Value> constant;     // set when the expression is a constant (after folding)
     const ColumnDef *column = nullptr; // set for a plain column reference
     bool key = false;
     bool identity = false;
@@ -58,42 +57,39 @@ struct Binder::Scope {
 namespace {
 
 [[noreturn]] void fail(int number, const QString &message,
-                       TsqlError::Scope scope = TsqlError::Scope::Statement)
-{
+                       TsqlError::Scope scope = TsqlError::Scope::Statement) {
     throw TsqlError(number, message, scope);
 }
 
 // Binding errors stop the batch, as T-SQL's compile errors do.
-[[noreturn]] void failBatch(int number, const QString &message)
-{
+[[noreturn]] void failBatch(int number, const QString &message) {
     throw TsqlError(number, message, TsqlError::Scope::Batch);
 }
 
-QString shortText(const QString &s) { return s.size() > 60 ? s.left(60) + QStringLiteral("...") : s; }
+QString shortText(const QString &s) {
+    return s.size() > 60 ? s.left(60) + QStringLiteral("...") : s;
+}
 
-int fractionDigits(const QString &decimal)
-{
+int fractionDigits(const QString &decimal) {
     const int point = decimal.indexOf(u'.');
     return point < 0 ? 0 : int(decimal.size()) - point - 1;
 }
 
-int digitCount(const QString &number)
-{
+int digitCount(const QString &number) {
     int n = 0;
     for (QChar c : number)
         n += c.isDigit() ? 1 : 0;
     return n;
 }
 
-SqlType textTypeOf(const QString &value, bool national)
-{
+SqlType textTypeOf(const QString &value, bool national) {
     if (national)
         return SqlType(Kind::NVarChar, std::max<int>(1, int(value.size())));
-    return SqlType(Kind::VarChar, std::max(1, gbkByteLength(value).value_or(int(value.size()) * 2)));
+    return SqlType(Kind::VarChar,
+                   std::max(1, gbkByteLength(value).value_or(int(value.size()) * 2)));
 }
 
-bool isComparison(BinaryOp op)
-{
+bool isComparison(BinaryOp op) {
     switch (op) {
     case BinaryOp::Equal:
     case BinaryOp::NotEqual:
@@ -109,8 +105,7 @@ bool isComparison(BinaryOp op)
     }
 }
 
-QString comparisonOperator(BinaryOp op)
-{
+QString comparisonOperator(BinaryOp op) {
     switch (op) {
     case BinaryOp::Equal:
         return QStringLiteral(" = ");
@@ -135,8 +130,7 @@ QString comparisonOperator(BinaryOp op)
 // information (5.5 to int) and lossy is false; throws the T-SQL conversion error when the
 // value cannot be converted at all ('abc' to int).
 std::optional<Value> convertConstant(const Value &v, const SqlType &from, const SqlType &to,
-                                     bool lossy)
-{
+                                     bool lossy) {
     if (v.isNull() || to.isUnknown())
         return v;
     const Representation target = representationOf(to);
@@ -155,8 +149,8 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             if (units % Money::Scale != 0 && !lossy)
                 return std::nullopt;
             // T-SQL rounds money, truncates numeric when converting to an integer type.
-            result = from.isMoney() ? std::llround(double(units) / Money::Scale)
-                                    : units / Money::Scale;
+            result =
+                from.isMoney() ? std::llround(double(units) / Money::Scale) : units / Money::Scale;
             break;
         }
         case Value::Type::Float: {
@@ -165,9 +159,9 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
                 return std::nullopt;
             if (std::fabs(d) > 9.2e18)
                 fail(TsqlError::ArithmeticOverflow,
-                                QStringLiteral("Arithmetic overflow error converting float to "
-                                               "data type %1.")
-                                    .arg(to.name()));
+                     QStringLiteral("Arithmetic overflow error converting float to "
+                                    "data type %1.")
+                         .arg(to.name()));
             result = qint64(d);
             break;
         }
@@ -176,16 +170,16 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             result = v.asText().trimmed().toLongLong(&ok);
             if (!ok)
                 fail(TsqlError::ConversionFailed,
-                                QStringLiteral("Conversion failed when converting the %1 value "
-                                               "'%2' to data type %3.")
-                                    .arg(from.isUnknown() ? QStringLiteral("varchar") : from.name(),
-                                         shortText(v.asText()), to.name()));
+                     QStringLiteral("Conversion failed when converting the %1 value "
+                                    "'%2' to data type %3.")
+                         .arg(from.isUnknown() ? QStringLiteral("varchar") : from.name(),
+                              shortText(v.asText()), to.name()));
             break;
         }
         default:
             fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
-                                                "not allowed.")
-                                     .arg(from.name(), to.name()));
+                                     "not allowed.")
+                          .arg(from.name(), to.name()));
         }
         if (to.kind() == Kind::Bit)
             return Value::boolean(result != 0);
@@ -198,9 +192,9 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             lo = 0, hi = 255;
         if (result < lo || result > hi)
             fail(TsqlError::ArithmeticOverflow,
-                            QStringLiteral("Arithmetic overflow error converting expression to "
-                                           "data type %1.")
-                                .arg(to.name()));
+                 QStringLiteral("Arithmetic overflow error converting expression to "
+                                "data type %1.")
+                     .arg(to.name()));
         return Value::integer(result);
     }
     case Representation::Scaled: {
@@ -208,9 +202,9 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         case Value::Type::Integer:
             if (std::llabs(v.asInteger()) > std::numeric_limits<qint64>::max() / Money::Scale)
                 fail(TsqlError::ArithmeticOverflow,
-                                QStringLiteral("Arithmetic overflow error converting expression "
-                                               "to data type %1.")
-                                    .arg(to.name()));
+                     QStringLiteral("Arithmetic overflow error converting expression "
+                                    "to data type %1.")
+                         .arg(to.name()));
             return Value::money(Money::fromWhole(v.asInteger()));
         case Value::Type::Boolean:
             return Value::money(Money::fromWhole(v.asBoolean() ? 1 : 0));
@@ -220,9 +214,9 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             const auto m = Money::fromDouble(v.asFloat());
             if (!m)
                 fail(TsqlError::ArithmeticOverflow,
-                                QStringLiteral("Arithmetic overflow error converting float to "
-                                               "data type %1.")
-                                    .arg(to.name()));
+                     QStringLiteral("Arithmetic overflow error converting float to "
+                                    "data type %1.")
+                         .arg(to.name()));
             if (!lossy && m->toDouble() != v.asFloat())
                 return std::nullopt;
             return Value::money(*m);
@@ -231,14 +225,14 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             const auto m = Money::parse(v.asText());
             if (!m)
                 fail(235, QStringLiteral("Cannot convert a char value to %1. The char "
-                                                    "value '%2' has incorrect syntax.")
-                                         .arg(to.name(), shortText(v.asText())));
+                                         "value '%2' has incorrect syntax.")
+                              .arg(to.name(), shortText(v.asText())));
             return Value::money(*m);
         }
         default:
             fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
-                                                "not allowed.")
-                                     .arg(from.name(), to.name()));
+                                     "not allowed.")
+                          .arg(from.name(), to.name()));
         }
     }
     case Representation::Real:
@@ -255,14 +249,14 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             bool ok = false;
             const double d = v.asText().trimmed().toDouble(&ok);
             if (!ok)
-                fail(8114, QStringLiteral("Error converting data type varchar to %1.")
-                                          .arg(to.name()));
+                fail(8114,
+                     QStringLiteral("Error converting data type varchar to %1.").arg(to.name()));
             return Value::floating(d);
         }
         default:
             fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
-                                                "not allowed.")
-                                     .arg(from.name(), to.name()));
+                                     "not allowed.")
+                          .arg(from.name(), to.name()));
         }
     case Representation::Text:
         switch (v.type()) {
@@ -281,8 +275,8 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             return Value::text(v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
         default:
             fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
-                                                "not allowed.")
-                                     .arg(from.name(), to.name()));
+                                     "not allowed.")
+                          .arg(from.name(), to.name()));
         }
     case Representation::DateTime:
         switch (v.type()) {
@@ -292,18 +286,17 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
             const auto dt = SqlDateTime::parse(v.asText());
             if (!dt)
                 fail(TsqlError::ConversionFailedDateTime,
-                                QStringLiteral("Conversion failed when converting date and/or "
-                                               "time from character string '%1'.")
-                                    .arg(shortText(v.asText())));
+                     QStringLiteral("Conversion failed when converting date and/or "
+                                    "time from character string '%1'.")
+                         .arg(shortText(v.asText())));
             return Value::dateTime(*dt);
         }
         case Value::Type::Integer:
-            return Value::dateTime(
-                SqlDateTime::fromParts(1900, 1, 1)->addDays(v.asInteger()));
+            return Value::dateTime(SqlDateTime::fromParts(1900, 1, 1)->addDays(v.asInteger()));
         default:
             fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is "
-                                                "not allowed.")
-                                     .arg(from.name(), to.name()));
+                                     "not allowed.")
+                          .arg(from.name(), to.name()));
         }
     case Representation::Blob:
         if (v.type() == Value::Type::Blob)
@@ -311,22 +304,20 @@ std::optional<Value> convertConstant(const Value &v, const SqlType &from, const 
         if (v.type() == Value::Type::Text)
             return Value::blob(v.asText().toUtf8());
         fail(529, QStringLiteral("Explicit conversion from data type %1 to %2 is not "
-                                            "allowed.")
-                                 .arg(from.name(), to.name()));
+                                 "allowed.")
+                      .arg(from.name(), to.name()));
     case Representation::Unknown:
         return v;
     }
     return v;
 }
 
-bool sameRepresentation(const SqlType &a, const SqlType &b)
-{
+bool sameRepresentation(const SqlType &a, const SqlType &b) {
     return representationOf(a) == representationOf(b);
 }
 
 // The type an arithmetic expression of two numeric operands has in T-SQL.
-SqlType arithmeticType(const SqlType &a, const SqlType &b)
-{
+SqlType arithmeticType(const SqlType &a, const SqlType &b) {
     if (a.isUnknown())
         return b.isUnknown() ? SqlType::integer() : b;
     if (b.isUnknown())
@@ -346,14 +337,12 @@ SqlType arithmeticType(const SqlType &a, const SqlType &b)
     return SqlType::integer();
 }
 
-bool isAggregateName(const QString &lower)
-{
+bool isAggregateName(const QString &lower) {
     return lower == u"count" || lower == u"sum" || lower == u"min" || lower == u"max" ||
            lower == u"avg" || lower == u"count_big";
 }
 
-void forEachChild(const Expr &e, const std::function<void(const Expr &)> &fn)
-{
+void forEachChild(const Expr &e, const std::function<void(const Expr &)> &fn) {
     const auto visit = [&](const ExprPtr &p) {
         if (p)
             fn(*p);
@@ -408,10 +397,8 @@ void forEachChild(const Expr &e, const std::function<void(const Expr &)> &fn)
     }
 }
 
-bool containsAggregate(const Expr &e)
-{
-    if (e.kind == ExprKind::FunctionCall &&
-        isAggregateName(e.as<FunctionCall>().name.toLower()))
+bool containsAggregate(const Expr &e) {
+    if (e.kind == ExprKind::FunctionCall && isAggregateName(e.as<FunctionCall>().name.toLower()))
         return true;
     bool found = false;
     forEachChild(e, [&](const Expr &child) { found = found || containsAggregate(child); });
@@ -425,9 +412,8 @@ bool containsAggregate(const Expr &e)
 class Binder::Impl {
 public:
     Impl(const BindContext &context, const SqlDialect &dialect)
-        : m_context(context), m_dialect(dialect)
-    {
-    }
+        : m_context(context)
+        , m_dialect(dialect) {}
 
     const BindContext &m_context;
     const SqlDialect &m_dialect;
@@ -436,8 +422,7 @@ public:
 
     // ---- names ----
 
-    const TableDef &table(const ObjectName &name) const
-    {
+    const TableDef &table(const ObjectName &name) const {
         QString error;
         const auto resolved = server::resolveTableName(name, m_context.currentDatabase(),
                                                        m_context.databaseNames(), &error);
@@ -452,8 +437,7 @@ public:
 
     QString id(const QString &name) const { return m_dialect.quoteIdentifier(name); }
 
-    Source tableSource(const TableDef &def, const QString &alias)
-    {
+    Source tableSource(const TableDef &def, const QString &alias) {
         Source s;
         s.table = &def;
         s.name = alias.isEmpty() ? def.name : alias;
@@ -474,8 +458,7 @@ public:
 
     // ---- parameters ----
 
-    QString parameter(ParameterRef::Kind kind, const QString &name, const SqlType &type)
-    {
+    QString parameter(ParameterRef::Kind kind, const QString &name, const SqlType &type) {
         for (int i = 0; i < int(m_parameters.size()); ++i) {
             if (m_parameters[i].kind == kind &&
                 m_parameters[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -487,8 +470,7 @@ public:
 
     // ---- conversions ----
 
-    Emitted convert(Emitted e, const SqlType &to, bool lossy = true)
-    {
+    Emitted convert(Emitted e, const SqlType &to, bool lossy = true) {
         if (to.isUnknown() || e.type.isUnknown()) {
             if (e.constant && !to.isUnknown())
                 e.sql = m_dialect.constant(*e.constant, to);
@@ -503,8 +485,9 @@ public:
             out.sql = m_dialect.constant(*v, to);
             return out;
         }
-        if (!sameRepresentation(e.type, to) || (to.isText() && to.length() > 0 &&
-                                                 e.type.isText() && to.length() < e.type.length()))
+        // Implicit conversions never cut text: a value too wide for a column is refused by
+        // the width check; only an explicit CAST cuts (see cast()).
+        if (!sameRepresentation(e.type, to))
             e.sql = m_dialect.convert(e.sql, e.type, to);
         if (to.kind() == Kind::Bit && e.type.kind() != Kind::Bit)
             e.sql = m_dialect.convert(e.sql, SqlType::integer(), to);
@@ -516,8 +499,7 @@ public:
     // Brings two operands to one type for a comparison, as T-SQL's precedence decides. A
     // constant takes the other side's type when that loses nothing, so that a column keeps
     // its index ("cardno = '123'", "payday < '2005-06-30 23:59:59.999'").
-    void unify(Emitted &a, Emitted &b)
-    {
+    void unify(Emitted &a, Emitted &b) {
         if (a.type.isUnknown() || b.type.isUnknown())
             return;
         if (sameRepresentation(a.type, b.type))
@@ -542,15 +524,13 @@ public:
             a = convert(a, b.type);
     }
 
-    QString comparable(const Emitted &e) const
-    {
+    QString comparable(const Emitted &e) const {
         return e.type.isText() ? m_dialect.collateText(e.sql) : e.sql;
     }
 
     // ---- expressions ----
 
-    Emitted literal(const Literal &l)
-    {
+    Emitted literal(const Literal &l) {
         Emitted e;
         switch (l.literalKind) {
         case LiteralKind::Null:
@@ -611,8 +591,7 @@ public:
         return e;
     }
 
-    Emitted columnRef(const ColumnRef &ref, const Scope &scope)
-    {
+    Emitted columnRef(const ColumnRef &ref, const Scope &scope) {
         const QString column = ref.column();
         const QStringList qualifier = ref.parts.mid(0, ref.parts.size() - 1);
         for (const Scope *s = &scope; s; s = s->outer) {
@@ -648,17 +627,18 @@ public:
             bool known = false;
             for (const Scope *s = &scope; s && !known; s = s->outer)
                 for (const Source &source : s->sources)
-                    known = known || source.name.compare(qualifier.last(), Qt::CaseInsensitive) == 0;
+                    known =
+                        known || source.name.compare(qualifier.last(), Qt::CaseInsensitive) == 0;
             if (!known)
                 failBatch(4104, QStringLiteral("The multi-part identifier \"%1\" could not be "
                                                "bound.")
                                     .arg(ref.parts.join(u'.')));
         }
-        failBatch(TsqlError::InvalidColumn, QStringLiteral("Invalid column name '%1'.").arg(column));
+        failBatch(TsqlError::InvalidColumn,
+                  QStringLiteral("Invalid column name '%1'.").arg(column));
     }
 
-    Emitted variable(const QString &name)
-    {
+    Emitted variable(const QString &name) {
         const auto type = m_context.variableType(name);
         if (!type)
             failBatch(TsqlError::MustDeclareVariable,
@@ -669,28 +649,25 @@ public:
         return e;
     }
 
-    Emitted systemVariable(const QString &name)
-    {
+    Emitted systemVariable(const QString &name) {
         const QString lower = name.toLower();
-        static const QSet<QString> known = {QStringLiteral("@@error"), QStringLiteral("@@rowcount"),
-                                            QStringLiteral("@@trancount"),
-                                            QStringLiteral("@@identity"),
-                                            QStringLiteral("@@version"),
-                                            QStringLiteral("@@servername")};
+        static const QSet<QString> known = {
+            QStringLiteral("@@error"),     QStringLiteral("@@rowcount"),
+            QStringLiteral("@@trancount"), QStringLiteral("@@identity"),
+            QStringLiteral("@@version"),   QStringLiteral("@@servername")};
         if (!known.contains(lower))
             failBatch(TsqlError::NotSupported,
                       QStringLiteral("The system variable '%1' is not supported by this server.")
                           .arg(name));
         Emitted e;
         e.type = (lower == u"@@version" || lower == u"@@servername") ? SqlType::varchar(256)
-                 : lower == u"@@identity"                             ? SqlType::bigint()
-                                                                      : SqlType::integer();
+                 : lower == u"@@identity"                            ? SqlType::bigint()
+                                                                     : SqlType::integer();
         e.sql = parameter(ParameterRef::Kind::SystemVariable, lower, e.type);
         return e;
     }
 
-    Emitted predicate(QString sql)
-    {
+    Emitted predicate(QString sql) {
         Emitted e;
         e.sql = u'(' + sql + u')';
         e.type = SqlType::bit();
@@ -698,8 +675,7 @@ public:
         return e;
     }
 
-    Emitted asCondition(const Expr &expr, Scope &scope)
-    {
+    Emitted asCondition(const Expr &expr, Scope &scope) {
         Emitted e = expression(expr, scope);
         if (e.predicate)
             return e;
@@ -711,18 +687,17 @@ public:
                             .arg(shortText(print(expr))));
     }
 
-    Emitted unary(const Unary &u, Scope &scope)
-    {
+    Emitted unary(const Unary &u, Scope &scope) {
         if (u.op == UnaryOp::Not) {
             const Emitted operand = asCondition(*u.operand, scope);
             return predicate(QStringLiteral("NOT ") + operand.sql);
         }
         Emitted operand = expression(*u.operand, scope);
         if (operand.type.isText() || operand.type.isDateTime())
-            fail(8117, QStringLiteral("Operand data type %1 is invalid for %2 operator.")
-                           .arg(operand.type.name(),
-                                u.op == UnaryOp::BitNot ? QStringLiteral("~")
-                                                        : QStringLiteral("minus")));
+            fail(8117,
+                 QStringLiteral("Operand data type %1 is invalid for %2 operator.")
+                     .arg(operand.type.name(),
+                          u.op == UnaryOp::BitNot ? QStringLiteral("~") : QStringLiteral("minus")));
         if (u.op == UnaryOp::Plus)
             return operand;
         Emitted e;
@@ -749,8 +724,7 @@ public:
         return e;
     }
 
-    Emitted arithmetic(BinaryOp op, Emitted a, Emitted b, const Expr &source)
-    {
+    Emitted arithmetic(BinaryOp op, Emitted a, Emitted b, const Expr &source) {
         // String concatenation.
         if (op == BinaryOp::Add && a.type.isText() && b.type.isText()) {
             Emitted e;
@@ -760,8 +734,9 @@ public:
                 e.sql = m_dialect.constant(*e.constant, e.type);
                 return e;
             }
-            e.type = SqlType(a.type.isUnicode() || b.type.isUnicode() ? Kind::NVarChar : Kind::VarChar,
-                             std::min(8000, std::max(1, a.type.length()) + std::max(1, b.type.length())));
+            e.type = SqlType(
+                a.type.isUnicode() || b.type.isUnicode() ? Kind::NVarChar : Kind::VarChar,
+                std::min(8000, std::max(1, a.type.length()) + std::max(1, b.type.length())));
             e.sql = m_dialect.concat(a.sql, b.sql);
             return e;
         }
@@ -846,14 +821,13 @@ public:
         return e;
     }
 
-    Emitted binary(const Binary &b, Scope &scope)
-    {
+    Emitted binary(const Binary &b, Scope &scope) {
         if (b.op == BinaryOp::And || b.op == BinaryOp::Or) {
             const Emitted l = asCondition(*b.left, scope);
             const Emitted r = asCondition(*b.right, scope);
-            return predicate(l.sql + (b.op == BinaryOp::And ? QStringLiteral(" AND ")
-                                                            : QStringLiteral(" OR ")) +
-                             r.sql);
+            return predicate(
+                l.sql + (b.op == BinaryOp::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+                r.sql);
         }
         Emitted l = expression(*b.left, scope);
         Emitted r = expression(*b.right, scope);
@@ -864,8 +838,7 @@ public:
         return arithmetic(b.op, std::move(l), std::move(r), b);
     }
 
-    Emitted between(const Between &b, Scope &scope)
-    {
+    Emitted between(const Between &b, Scope &scope) {
         Emitted operand = expression(*b.operand, scope);
         Emitted low = expression(*b.low, scope);
         Emitted high = expression(*b.high, scope);
@@ -885,8 +858,7 @@ public:
         return predicate(b.negated ? QStringLiteral("NOT (") + sql + u')' : sql);
     }
 
-    Emitted inList(const InList &in, Scope &scope)
-    {
+    Emitted inList(const InList &in, Scope &scope) {
         Emitted operand = expression(*in.operand, scope);
         QStringList items;
         std::vector<Emitted> emitted;
@@ -908,28 +880,26 @@ public:
                 e = convert(e, operand.type);
             items << e.sql;
         }
-        const QString sql = comparable(operand) + (in.negated ? QStringLiteral(" NOT IN (")
-                                                              : QStringLiteral(" IN (")) +
+        const QString sql = comparable(operand) +
+                            (in.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
                             items.join(QStringLiteral(", ")) + u')';
         return predicate(sql);
     }
 
-    Emitted inSubquery(const InSubquery &in, Scope &scope)
-    {
+    Emitted inSubquery(const InSubquery &in, Scope &scope) {
         Emitted operand = expression(*in.operand, scope);
-        BoundStatement sub = subquerySelect(*in.query, scope,
-                                            operand.type.isUnknown() ? nullptr : &operand.type);
+        BoundStatement sub =
+            subquerySelect(*in.query, scope, operand.type.isUnknown() ? nullptr : &operand.type);
         if (sub.columns.size() != 1)
             failBatch(116, QStringLiteral("Only one expression can be specified in the select list "
                                           "when the subquery is not introduced with EXISTS."));
-        const QString sql = comparable(operand) + (in.negated ? QStringLiteral(" NOT IN (")
-                                                              : QStringLiteral(" IN (")) +
+        const QString sql = comparable(operand) +
+                            (in.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
                             sub.sql + u')';
         return predicate(sql);
     }
 
-    Emitted like(const Like &l, Scope &scope)
-    {
+    Emitted like(const Like &l, Scope &scope) {
         Emitted value = expression(*l.operand, scope);
         Emitted pattern = expression(*l.pattern, scope);
         if (!value.type.isText() && !value.type.isUnknown())
@@ -948,8 +918,7 @@ public:
         return out;
     }
 
-    Emitted function(const FunctionCall &f, Scope &scope)
-    {
+    Emitted function(const FunctionCall &f, Scope &scope) {
         const QString name = f.name.toLower();
         const auto argc = f.args.size();
         const auto arity = [&](std::size_t lo, std::size_t hi) {
@@ -997,8 +966,7 @@ public:
         }
         if (name == u"db_name") {
             arity(0, 0);
-            e.constant = Value::text(
-                m_context.databaseNames().nameOf(m_context.currentDatabase()));
+            e.constant = Value::text(m_context.databaseNames().nameOf(m_context.currentDatabase()));
             e.type = SqlType(Kind::NVarChar, 128);
             e.sql = m_dialect.constant(*e.constant, e.type);
             return e;
@@ -1061,8 +1029,7 @@ public:
                   QStringLiteral("'%1' is not a recognized built-in function name.").arg(f.name));
     }
 
-    Emitted aggregate(const FunctionCall &f, const QString &name, Scope &scope)
-    {
+    Emitted aggregate(const FunctionCall &f, const QString &name, Scope &scope) {
         if (!scope.aggregatesAllowed)
             failBatch(147, QStringLiteral("An aggregate may not appear in the WHERE clause unless "
                                           "it is in a subquery contained in a HAVING clause or a "
@@ -1123,8 +1090,7 @@ public:
     }
     static constexpr int SqlTypeStarError = 102;
 
-    Emitted caseExpression(const Case &c, Scope &scope)
-    {
+    Emitted caseExpression(const Case &c, Scope &scope) {
         std::vector<std::pair<Emitted, Emitted>> whens;
         std::optional<Emitted> operand;
         if (c.operand)
@@ -1141,7 +1107,8 @@ public:
                 when = asCondition(*w.when, scope);
             }
             Emitted then = expression(*w.then, scope);
-            if (!then.type.isUnknown() && (type.isUnknown() || then.type.precedence() > type.precedence()))
+            if (!then.type.isUnknown() &&
+                (type.isUnknown() || then.type.precedence() > type.precedence()))
                 type = then.type;
             whens.emplace_back(std::move(when), std::move(then));
         }
@@ -1165,18 +1132,34 @@ public:
         return e;
     }
 
-    Emitted cast(const Cast &c, Scope &scope)
-    {
+    Emitted cast(const Cast &c, Scope &scope) {
         QString error;
         const auto type = SqlType::fromDataType(c.type, &error);
         if (!type)
             failBatch(243, error);
         Emitted v = expression(*c.operand, scope);
-        return convert(v, *type);
+        const bool cut = type->isText() && type->length() > 0 &&
+                         (!v.type.isText() || v.type.length() == SqlType::MaxLength ||
+                          v.type.length() > type->length());
+        Emitted converted = convert(v, *type);
+        if (cut && !converted.constant)
+            converted.sql = m_dialect.cutText(converted.sql, *type);
+        else if (cut && !converted.constant->isNull())
+            converted = constantText(converted.constant->asText(), *type);
+        return converted;
     }
 
-    Emitted expression(const Expr &expr, Scope &scope)
-    {
+    // A text constant cut to a type's width, as an explicit conversion does.
+    Emitted constantText(const QString &text, const SqlType &type) {
+        Emitted e;
+        e.type = type;
+        e.constant = Value::text(type.isUnicode() ? text.left(type.length())
+                                                  : gbkPrefix(text, type.length()).toString());
+        e.sql = m_dialect.constant(*e.constant, type);
+        return e;
+    }
+
+    Emitted expression(const Expr &expr, Scope &scope) {
         switch (expr.kind) {
         case ExprKind::Literal:
             return literal(expr.as<Literal>());
@@ -1203,8 +1186,8 @@ public:
         case ExprKind::IsNull: {
             const auto &n = expr.as<IsNull>();
             const Emitted v = expression(*n.operand, scope);
-            return predicate(v.sql + (n.negated ? QStringLiteral(" IS NOT NULL")
-                                                : QStringLiteral(" IS NULL")));
+            return predicate(
+                v.sql + (n.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")));
         }
         case ExprKind::Exists: {
             const BoundStatement sub = subquerySelect(*expr.as<Exists>().query, scope, nullptr);
@@ -1234,16 +1217,14 @@ public:
     // ---- queries ----
 
     std::vector<Source> sourcesOf(const std::vector<TableRefPtr> &from, Scope &scope,
-                                  QStringList &sqlParts)
-    {
+                                  QStringList &sqlParts) {
         std::vector<Source> sources;
         for (const TableRefPtr &ref : from)
             sqlParts << tableRef(*ref, scope, sources);
         return sources;
     }
 
-    QString tableRef(const TableRef &ref, Scope &scope, std::vector<Source> &sources)
-    {
+    QString tableRef(const TableRef &ref, Scope &scope, std::vector<Source> &sources) {
         switch (ref.kind) {
         case TableRefKind::Named: {
             const auto &named = ref.as<NamedTable>();
@@ -1313,8 +1294,7 @@ public:
 
     // A SELECT inside an expression: its own scope whose outer is the enclosing one.
     BoundStatement subquerySelect(const SelectStatement &s, const Scope &outer,
-                                  const SqlType *convertSingleColumnTo)
-    {
+                                  const SqlType *convertSingleColumnTo) {
         std::vector<std::pair<SqlType, QString>> targets;
         if (convertSingleColumnTo)
             targets.emplace_back(*convertSingleColumnTo, QString());
@@ -1322,12 +1302,12 @@ public:
     }
 
     // Validates that a grouped query's select items are grouped or aggregated.
-    void checkGrouping(const Expr &e, const ExprList &groupBy)
-    {
+    void checkGrouping(const Expr &e, const ExprList &groupBy) {
         for (const ExprPtr &g : groupBy)
             if (e.equals(*g))
                 return;
-        if (e.kind == ExprKind::FunctionCall && isAggregateName(e.as<FunctionCall>().name.toLower()))
+        if (e.kind == ExprKind::FunctionCall &&
+            isAggregateName(e.as<FunctionCall>().name.toLower()))
             return;
         if (e.kind == ExprKind::ColumnRef)
             failBatch(8120, QStringLiteral("Column '%1' is invalid in the select list because it "
@@ -1344,8 +1324,7 @@ public:
     // errors), each item converted and fitted to its column.
     BoundStatement selectStatement(const SelectStatement &s, const Scope *outer,
                                    const std::vector<std::pair<SqlType, QString>> *targets,
-                                   bool topLevel)
-    {
+                                   bool topLevel) {
         Scope scope;
         scope.outer = outer;
         QStringList fromParts;
@@ -1399,7 +1378,7 @@ public:
                 failBatch(TsqlError::SyntaxError,
                           QStringLiteral("Incorrect syntax near '%1': a condition is not a value.")
                               .arg(shortText(print(*item.expr))));
-            it.name = !item.alias.isEmpty()                  ? item.alias
+            it.name = !item.alias.isEmpty()                    ? item.alias
                       : item.expr->kind == ExprKind::ColumnRef ? item.expr->as<ColumnRef>().column()
                                                                : QString();
             it.alias = item.alias;
@@ -1514,7 +1493,8 @@ public:
         QStringList itemSql;
         for (std::size_t i = 0; i < items.size(); ++i)
             itemSql << items[i].e.sql + QStringLiteral(" AS ") + id(outputNames[i]);
-        out.sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+        out.sql = QStringLiteral("SELECT ") +
+                  (s.distinct ? QStringLiteral("DISTINCT ") : QString()) +
                   itemSql.join(QStringLiteral(", "));
         if (!fromParts.isEmpty())
             out.sql += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
@@ -1523,8 +1503,7 @@ public:
             out.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
         out.sql += limit;
 
-        const bool singleTable = scope.sources.size() == 1 && scope.sources[0].table &&
-                                 !aggregated;
+        const bool singleTable = scope.sources.size() == 1 && scope.sources[0].table && !aggregated;
         for (const Item &it : items) {
             ResultColumn rc;
             rc.name = it.name;
@@ -1544,17 +1523,16 @@ public:
 
     // ---- writes ----
 
-    const TableDef &writableTable(const ObjectName &name)
-    {
+    const TableDef &writableTable(const ObjectName &name) {
         const TableDef &def = table(name);
         if (def.isView)
-            failBatch(4406, QStringLiteral("Update or insert of view or function '%1' failed.")
-                                .arg(def.name));
+            failBatch(
+                4406,
+                QStringLiteral("Update or insert of view or function '%1' failed.").arg(def.name));
         return def;
     }
 
-    Emitted defaultValue(const ColumnDef &column)
-    {
+    Emitted defaultValue(const ColumnDef &column) {
         auto parsed = Parser::parseExpression(column.defaultSql);
         if (std::holds_alternative<ParseError>(parsed))
             fail(TsqlError::ServerError,
@@ -1564,8 +1542,7 @@ public:
         return expression(*std::get<ExprPtr>(parsed), none);
     }
 
-    QString fitted(Emitted value, const ColumnDef &column, const TableDef &def)
-    {
+    QString fitted(Emitted value, const ColumnDef &column, const TableDef &def) {
         const SqlType valueType = value.type;
         const Emitted converted = convert(std::move(value), column.type);
         const QString name = def.name + u'.' + column.name;
@@ -1607,8 +1584,7 @@ public:
         return m_dialect.fitToColumn(converted.sql, valueType, column.type, name);
     }
 
-    std::vector<int> insertColumns(const InsertStatement &s, const TableDef &def)
-    {
+    std::vector<int> insertColumns(const InsertStatement &s, const TableDef &def) {
         std::vector<int> columns;
         if (s.columns.isEmpty()) {
             for (int i = 0; i < int(def.columns.size()); ++i)
@@ -1635,8 +1611,7 @@ public:
         return columns;
     }
 
-    BoundStatement insertStatement(const InsertStatement &s)
-    {
+    BoundStatement insertStatement(const InsertStatement &s) {
         const TableDef &def = writableTable(s.table);
         std::vector<int> columns = s.defaultValues ? std::vector<int>{} : insertColumns(s, def);
         // Columns not given take their defaults, written out here so every store applies
@@ -1681,9 +1656,9 @@ public:
             }
         } else if (s.defaultValues) {
             const QStringList values = defaults();
-            body = values.isEmpty() ? QStringLiteral("DEFAULT VALUES")
-                                    : QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) +
-                                          u')';
+            body = values.isEmpty()
+                       ? QStringLiteral("DEFAULT VALUES")
+                       : QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) + u')';
         } else {
             QStringList rows;
             Scope none;
@@ -1710,8 +1685,7 @@ public:
         return out;
     }
 
-    BoundStatement updateStatement(const UpdateStatement &s)
-    {
+    BoundStatement updateStatement(const UpdateStatement &s) {
         if (!s.from.empty())
             failBatch(TsqlError::NotSupported,
                       QStringLiteral("UPDATE ... FROM is not supported by this server."));
@@ -1744,8 +1718,7 @@ public:
         return out;
     }
 
-    BoundStatement deleteStatement(const DeleteStatement &s)
-    {
+    BoundStatement deleteStatement(const DeleteStatement &s) {
         const TableDef &def = writableTable(s.table);
         Scope scope;
         Source source = tableSource(def, QString());
@@ -1762,13 +1735,12 @@ public:
         return out;
     }
 
-    BoundStatement scalarStatement(const Expr &e, std::optional<SqlType> target)
-    {
+    BoundStatement scalarStatement(const Expr &e, std::optional<SqlType> target) {
         Scope none;
         Emitted v = expression(e, none);
         if (v.predicate)
-            failBatch(4145, QStringLiteral("A condition is not a value: '%1'.")
-                                .arg(shortText(print(e))));
+            failBatch(4145,
+                      QStringLiteral("A condition is not a value: '%1'.").arg(shortText(print(e))));
         if (target)
             v = convert(v, *target);
         BoundStatement out;
@@ -1778,12 +1750,12 @@ public:
         return out;
     }
 
-    BoundStatement conditionStatement(const Expr &e)
-    {
+    BoundStatement conditionStatement(const Expr &e) {
         Scope none;
         const Emitted c = asCondition(e, none);
         BoundStatement out;
-        out.sql = QStringLiteral("SELECT CASE WHEN ") + c.sql + QStringLiteral(" THEN 1 ELSE 0 END");
+        out.sql =
+            QStringLiteral("SELECT CASE WHEN ") + c.sql + QStringLiteral(" THEN 1 ELSE 0 END");
         out.columns.push_back({QString(), SqlType::integer()});
         out.parameters = m_parameters;
         return out;
@@ -1791,48 +1763,40 @@ public:
 };
 
 Binder::Binder(const BindContext &context, const SqlDialect &dialect)
-    : m_context(context), m_dialect(dialect)
-{
-}
+    : m_context(context)
+    , m_dialect(dialect) {}
 
-const TableDef &Binder::table(const ObjectName &name) const
-{
+const TableDef &Binder::table(const ObjectName &name) const {
     Impl impl(m_context, m_dialect);
     return impl.table(name);
 }
 
-BoundStatement Binder::select(const SelectStatement &statement)
-{
+BoundStatement Binder::select(const SelectStatement &statement) {
     Impl impl(m_context, m_dialect);
     return impl.selectStatement(statement, nullptr, nullptr, true);
 }
 
-BoundStatement Binder::insert(const InsertStatement &statement)
-{
+BoundStatement Binder::insert(const InsertStatement &statement) {
     Impl impl(m_context, m_dialect);
     return impl.insertStatement(statement);
 }
 
-BoundStatement Binder::update(const UpdateStatement &statement)
-{
+BoundStatement Binder::update(const UpdateStatement &statement) {
     Impl impl(m_context, m_dialect);
     return impl.updateStatement(statement);
 }
 
-BoundStatement Binder::remove(const DeleteStatement &statement)
-{
+BoundStatement Binder::remove(const DeleteStatement &statement) {
     Impl impl(m_context, m_dialect);
     return impl.deleteStatement(statement);
 }
 
-BoundStatement Binder::scalar(const Expr &expression, std::optional<SqlType> target)
-{
+BoundStatement Binder::scalar(const Expr &expression, std::optional<SqlType> target) {
     Impl impl(m_context, m_dialect);
     return impl.scalarStatement(expression, target);
 }
 
-BoundStatement Binder::condition(const Expr &condition)
-{
+BoundStatement Binder::condition(const Expr &condition) {
     Impl impl(m_context, m_dialect);
     return impl.conditionStatement(condition);
 }

@@ -31,8 +31,8 @@ struct ParameterRef {
 // The store SQL of one statement and what is needed to run it.
 struct BoundStatement {
     QString sql;
-    std::vector<ParameterRef> parameters; // ?1, ?2, ... in order
-    std::vector<ResultColumn> columns;    // result columns of a query
+    std::vector<ParameterRef> parameters;     // ?1, ?2, ... in order
+    std::vector<ResultColumn> columns;        // result columns of a query
     const server::TableDef *target = nullptr; // the table an INSERT/UPDATE/DELETE writes
 
     std::vector<SqlType> resultTypes() const;

@@ -9,7 +9,7 @@ namespace tvk::tsql {
 
 enum class TokenKind {
     EndOfInput,
-    Identifier,       // userinfo, tvk_Insopercode, 开户 (T-SQL identifiers may be Unicode letters)
+    Identifier, // userinfo, tvk_Insopercode, 开户 (T-SQL identifiers may be Unicode letters)
     QuotedIdentifier, // [money], [DF_R_x], "name"
     Variable,         // @RC
     SystemVariable,   // @@error

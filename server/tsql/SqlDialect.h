@@ -34,6 +34,8 @@ public:
     // char(n), integer ranges. Returns the expression unchanged when nothing is to check.
     virtual QString fitToColumn(const QString &expression, const SqlType &valueType,
                                 const SqlType &columnType, const QString &columnName) const = 0;
+    // An explicit conversion to char/varchar(n) or nchar/nvarchar(n) cuts to the width.
+    virtual QString cutText(const QString &expression, const SqlType &type) const = 0;
     virtual QString divide(const QString &a, const QString &b) const = 0;
     virtual QString concat(const QString &a, const QString &b) const = 0;
     virtual QString limit(const QString &count) const = 0; // appended after ORDER BY
@@ -58,6 +60,7 @@ public:
                     const SqlType &to) const override;
     QString fitToColumn(const QString &expression, const SqlType &valueType,
                         const SqlType &columnType, const QString &columnName) const override;
+    QString cutText(const QString &expression, const SqlType &type) const override;
     QString divide(const QString &a, const QString &b) const override;
     QString concat(const QString &a, const QString &b) const override;
     QString limit(const QString &count) const override;

@@ -22,14 +22,12 @@ namespace {
 // Thrown to leave nested statements (IF, BEGIN ... END) when the batch must stop.
 struct StopBatch {};
 
-const SqlDialect &dialectFor(const server::StoreConnection &)
-{
+const SqlDialect &dialectFor(const server::StoreConnection &) {
     static const SqliteDialect sqlite;
     return sqlite;
 }
 
-SqlType typeOfValue(const Value &v)
-{
+SqlType typeOfValue(const Value &v) {
     switch (v.type()) {
     case Value::Type::Integer:
         return SqlType::bigint();
@@ -51,8 +49,7 @@ SqlType typeOfValue(const Value &v)
     return SqlType::unknown();
 }
 
-bool isHarmlessOption(const QString &option, bool on)
-{
+bool isHarmlessOption(const QString &option, bool on) {
     // Options whose value only restates how this server behaves anyway.
     static const QStringList alwaysOn = {
         QStringLiteral("ANSI_NULLS"),        QStringLiteral("ANSI_PADDING"),
@@ -69,14 +66,12 @@ bool isHarmlessOption(const QString &option, bool on)
 
 // ---- ProcedureRegistry -------------------------------------------------------------------
 
-void ProcedureRegistry::add(ProcedureDef procedure)
-{
+void ProcedureRegistry::add(ProcedureDef procedure) {
     const QString key = procedure.name.toCaseFolded();
     m_procedures.insert(key, std::move(procedure));
 }
 
-const ProcedureDef *ProcedureRegistry::find(QStringView name) const
-{
+const ProcedureDef *ProcedureRegistry::find(QStringView name) const {
     const auto it = m_procedures.constFind(name.toString().toCaseFolded());
     return it == m_procedures.constEnd() ? nullptr : &*it;
 }
@@ -86,27 +81,23 @@ const ProcedureDef *ProcedureRegistry::find(QStringView name) const
 EngineEnvironment::EngineEnvironment(
     std::function<std::unique_ptr<server::StoreConnection>()> connect, Settings settings,
     ProcedureRegistry procedures)
-    : m_connect(std::move(connect)), m_settings(std::move(settings)),
-      m_procedures(std::move(procedures))
-{
-}
+    : m_connect(std::move(connect))
+    , m_settings(std::move(settings))
+    , m_procedures(std::move(procedures)) {}
 
-CatalogSnapshot EngineEnvironment::catalog() const
-{
+CatalogSnapshot EngineEnvironment::catalog() const {
     QMutexLocker lock(&m_mutex);
     return m_catalog;
 }
 
-void EngineEnvironment::publishCatalog(CatalogSnapshot catalog)
-{
+void EngineEnvironment::publishCatalog(CatalogSnapshot catalog) {
     QMutexLocker lock(&m_mutex);
     // A snapshot read before another session's DDL must not replace a newer one.
     if (!m_catalog || catalog->version() >= m_catalog->version())
         m_catalog = std::move(catalog);
 }
 
-CatalogSnapshot EngineEnvironment::loadCatalog(server::StoreConnection &connection)
-{
+CatalogSnapshot EngineEnvironment::loadCatalog(server::StoreConnection &connection) {
     auto catalog = std::make_shared<server::Catalog>();
     catalog->setVersion(connection.schemaVersion());
     for (const DatabaseId db : {DatabaseId::Working, DatabaseId::History}) {
@@ -143,12 +134,10 @@ CatalogSnapshot EngineEnvironment::loadCatalog(server::StoreConnection &connecti
 class SqlSession::ProcedureCallImpl final : public ProcedureCall {
 public:
     ProcedureCallImpl(SqlSession &session, std::vector<Value> &arguments)
-        : m_session(session), m_arguments(arguments)
-    {
-    }
+        : m_session(session)
+        , m_arguments(arguments) {}
     const Value &argument(int index) const override { return m_arguments.at(std::size_t(index)); }
-    void setOutput(int index, Value value) override
-    {
+    void setOutput(int index, Value value) override {
         m_arguments.at(std::size_t(index)) = std::move(value);
     }
     SqlSession &session() override { return m_session; }
@@ -159,8 +148,8 @@ private:
 };
 
 SqlSession::SqlSession(EngineEnvironment &environment)
-    : m_environment(environment), m_store(environment.connect())
-{
+    : m_environment(environment)
+    , m_store(environment.connect()) {
     m_catalog = m_environment.catalog();
     if (!m_catalog) {
         m_catalog = EngineEnvironment::loadCatalog(*m_store);
@@ -168,8 +157,7 @@ SqlSession::SqlSession(EngineEnvironment &environment)
     }
 }
 
-SqlSession::~SqlSession()
-{
+SqlSession::~SqlSession() {
     // A session that ends inside a transaction (the client went away) leaves nothing behind.
     if (m_store && m_store->inTransaction()) {
         try {
@@ -180,32 +168,28 @@ SqlSession::~SqlSession()
     }
 }
 
-std::optional<SqlType> SqlSession::variableType(const QString &name) const
-{
+std::optional<SqlType> SqlSession::variableType(const QString &name) const {
     const SessionVariable *v = findVariable(name);
     if (!v)
         return std::nullopt;
     return v->type;
 }
 
-SqlSession::SessionVariable *SqlSession::findVariable(const QString &name)
-{
+SqlSession::SessionVariable *SqlSession::findVariable(const QString &name) {
     for (SessionVariable &v : m_variables)
         if (v.name.compare(name, Qt::CaseInsensitive) == 0)
             return &v;
     return nullptr;
 }
 
-const SqlSession::SessionVariable *SqlSession::findVariable(const QString &name) const
-{
+const SqlSession::SessionVariable *SqlSession::findVariable(const QString &name) const {
     for (const SessionVariable &v : m_variables)
         if (v.name.compare(name, Qt::CaseInsensitive) == 0)
             return &v;
     return nullptr;
 }
 
-void SqlSession::setVariable(const QString &name, const Value &value)
-{
+void SqlSession::setVariable(const QString &name, const Value &value) {
     SessionVariable *v = findVariable(name);
     if (!v)
         throw TsqlError(TsqlError::MustDeclareVariable,
@@ -214,8 +198,7 @@ void SqlSession::setVariable(const QString &name, const Value &value)
     v->value = coerceValue(value, v->type);
 }
 
-void SqlSession::startStatement()
-{
+void SqlSession::startStatement() {
     m_statementTime = SqlDateTime::now();
     m_store->setStatementTime(m_statementTime);
     if (m_tranCount == 0 && !m_store->inTransaction()) {
@@ -224,8 +207,7 @@ void SqlSession::startStatement()
     }
 }
 
-BatchOutcome SqlSession::runBatch(QStringView text, std::int64_t maxRows)
-{
+BatchOutcome SqlSession::runBatch(QStringView text, std::int64_t maxRows) {
     BatchOutcome outcome;
     auto parsed = Parser::parse(text);
     if (std::holds_alternative<ParseError>(parsed)) {
@@ -258,8 +240,7 @@ BatchOutcome SqlSession::runBatch(QStringView text, std::int64_t maxRows)
 }
 
 bool SqlSession::executeStatement(const Statement &statement, BatchOutcome &outcome,
-                                  std::int64_t maxRows)
-{
+                                  std::int64_t maxRows) {
     try {
         if (statement.kind != StatementKind::If && statement.kind != StatementKind::Block)
             startStatement();
@@ -286,8 +267,7 @@ bool SqlSession::executeStatement(const Statement &statement, BatchOutcome &outc
     }
 }
 
-void SqlSession::dispatch(const Statement &statement, BatchOutcome &outcome, std::int64_t maxRows)
-{
+void SqlSession::dispatch(const Statement &statement, BatchOutcome &outcome, std::int64_t maxRows) {
     const SqlDialect &dialect = dialectFor(*m_store);
     switch (statement.kind) {
     case StatementKind::Select:
@@ -364,16 +344,15 @@ void SqlSession::dispatch(const Statement &statement, BatchOutcome &outcome, std
         runDropTable(statement.as<DropTableStatement>());
         return;
     case StatementKind::Print: {
-        const Value v = evaluate(*statement.as<PrintStatement>().value,
-                                 SqlType(SqlType::Kind::NVarChar, 4000));
+        const Value v =
+            evaluate(*statement.as<PrintStatement>().value, SqlType(SqlType::Kind::NVarChar, 4000));
         outcome.messages << (v.isNull() ? QString() : v.asText());
         return;
     }
     }
 }
 
-std::vector<Value> SqlSession::parameterValues(const BoundStatement &bound) const
-{
+std::vector<Value> SqlSession::parameterValues(const BoundStatement &bound) const {
     std::vector<Value> values;
     values.reserve(bound.parameters.size());
     for (const ParameterRef &p : bound.parameters) {
@@ -391,21 +370,19 @@ std::vector<Value> SqlSession::parameterValues(const BoundStatement &bound) cons
         else if (p.name == u"@@identity")
             values.push_back(m_identitySet ? Value::integer(m_identity) : Value::null());
         else if (p.name == u"@@version")
-            values.push_back(Value::text(QStringLiteral("TVK server 2.2 (T-SQL subset on %1)")
-                                             .arg(m_store->dialect())));
+            values.push_back(Value::text(
+                QStringLiteral("TVK server 2.2 (T-SQL subset on %1)").arg(m_store->dialect())));
         else
             values.push_back(Value::text(m_environment.names().working));
     }
     return values;
 }
 
-server::StoreResult SqlSession::runBound(const BoundStatement &bound, std::int64_t maxRows)
-{
+server::StoreResult SqlSession::runBound(const BoundStatement &bound, std::int64_t maxRows) {
     return m_store->run(bound.sql, parameterValues(bound), bound.resultTypes(), maxRows);
 }
 
-Value SqlSession::evaluate(const Expr &expression, std::optional<SqlType> target)
-{
+Value SqlSession::evaluate(const Expr &expression, std::optional<SqlType> target) {
     const BoundStatement bound = Binder(*this, dialectFor(*m_store)).scalar(expression, target);
     const server::StoreResult result = runBound(bound, 1);
     if (result.rows.empty() || result.rows[0].empty())
@@ -413,8 +390,7 @@ Value SqlSession::evaluate(const Expr &expression, std::optional<SqlType> target
     return result.rows[0][0];
 }
 
-void SqlSession::runSelect(const SelectStatement &s, BatchOutcome &outcome, std::int64_t maxRows)
-{
+void SqlSession::runSelect(const SelectStatement &s, BatchOutcome &outcome, std::int64_t maxRows) {
     const BoundStatement bound = Binder(*this, dialectFor(*m_store)).select(s);
     server::StoreResult result = runBound(bound, maxRows);
     m_rowCount = std::int64_t(result.rows.size());
@@ -425,8 +401,7 @@ void SqlSession::runSelect(const SelectStatement &s, BatchOutcome &outcome, std:
     outcome.resultSets.push_back(std::move(set));
 }
 
-void SqlSession::withWriteLock(const std::function<void()> &fn)
-{
+void SqlSession::withWriteLock(const std::function<void()> &fn) {
     if (m_tranCount > 0 || m_store->inTransaction()) {
         fn();
         return;
@@ -441,8 +416,7 @@ void SqlSession::withWriteLock(const std::function<void()> &fn)
     m_store->commit();
 }
 
-void SqlSession::inWriteTransaction(const std::function<void()> &fn)
-{
+void SqlSession::inWriteTransaction(const std::function<void()> &fn) {
     if (m_tranCount > 0 || m_store->inTransaction()) {
         const QString savepoint = QStringLiteral("tvk_sp%1").arg(++m_savepointCounter);
         m_store->savepoint(savepoint);
@@ -458,8 +432,7 @@ void SqlSession::inWriteTransaction(const std::function<void()> &fn)
     withWriteLock(fn);
 }
 
-void SqlSession::runWrite(const BoundStatement &bound, BatchOutcome &outcome)
-{
+void SqlSession::runWrite(const BoundStatement &bound, BatchOutcome &outcome) {
     const TableDef *target = bound.target;
     const bool newOperators = target && target->database == DatabaseId::Working &&
                               target->name.compare(u"operator", Qt::CaseInsensitive) == 0 &&
@@ -486,8 +459,7 @@ void SqlSession::runWrite(const BoundStatement &bound, BatchOutcome &outcome)
     }
 }
 
-void SqlSession::afterInsert(const BoundStatement &, std::int64_t previousMaxOperator)
-{
+void SqlSession::afterInsert(const BoundStatement &, std::int64_t previousMaxOperator) {
     // A new operator starts with the configured initial password (never a built-in one) and,
     // through the database, with no rights.
     execute(QStringLiteral("update operator set password = pwdencrypt(@initial) "
@@ -497,8 +469,7 @@ void SqlSession::afterInsert(const BoundStatement &, std::int64_t previousMaxOpe
              {QStringLiteral("@previous"), Value::integer(previousMaxOperator)}});
 }
 
-void SqlSession::runDeclare(const DeclareStatement &s)
-{
+void SqlSession::runDeclare(const DeclareStatement &s) {
     for (const VariableDeclaration &d : s.variables) {
         if (findVariable(d.name))
             throw TsqlError(TsqlError::VariableAlreadyDeclared,
@@ -518,8 +489,7 @@ void SqlSession::runDeclare(const DeclareStatement &s)
     }
 }
 
-void SqlSession::runSetOption(const SetOptionStatement &s)
-{
+void SqlSession::runSetOption(const SetOptionStatement &s) {
     const QString option = s.option.toUpper();
     if (option == u"XACT_ABORT") {
         m_xactAbort = s.on;
@@ -533,8 +503,7 @@ void SqlSession::runSetOption(const SetOptionStatement &s)
                     TsqlError::Scope::Batch);
 }
 
-void SqlSession::runExecute(const ExecuteStatement &s, BatchOutcome &)
-{
+void SqlSession::runExecute(const ExecuteStatement &s, BatchOutcome &) {
     const QString name = s.procedure.name();
     const ProcedureDef *procedure = m_environment.procedures().find(name);
     if (!procedure)
@@ -598,8 +567,7 @@ void SqlSession::runExecute(const ExecuteStatement &s, BatchOutcome &)
 }
 
 void SqlSession::callProcedure(const ProcedureDef &procedure, std::vector<Value> &arguments,
-                               const std::vector<bool> &, int &status)
-{
+                               const std::vector<bool> &, int &status) {
     ProcedureCallImpl call(*this, arguments);
     // The procedure's own statements must not see the caller's variables.
     std::vector<SessionVariable> callerVariables;
@@ -621,15 +589,13 @@ void SqlSession::callProcedure(const ProcedureDef &procedure, std::vector<Value>
     }
 }
 
-void SqlSession::runBegin()
-{
+void SqlSession::runBegin() {
     if (m_tranCount == 0 && !m_store->inTransaction())
         m_store->beginWrite();
     ++m_tranCount;
 }
 
-void SqlSession::runCommit()
-{
+void SqlSession::runCommit() {
     if (m_tranCount == 0)
         throw TsqlError(TsqlError::CommitWithoutBegin,
                         QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN "
@@ -641,8 +607,7 @@ void SqlSession::runCommit()
     }
 }
 
-void SqlSession::runRollback()
-{
+void SqlSession::runRollback() {
     if (m_tranCount == 0)
         throw TsqlError(TsqlError::RollbackWithoutBegin,
                         QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding "
@@ -650,24 +615,21 @@ void SqlSession::runRollback()
     rollbackAll();
 }
 
-void SqlSession::rollbackAll()
-{
+void SqlSession::rollbackAll() {
     m_store->rollback();
     m_tranCount = 0;
     if (m_catalogLocal)
         refreshCatalog();
 }
 
-void SqlSession::refreshCatalog()
-{
+void SqlSession::refreshCatalog() {
     m_catalog = EngineEnvironment::loadCatalog(*m_store);
     m_catalogLocal = m_store->inTransaction();
     if (!m_catalogLocal)
         m_environment.publishCatalog(m_catalog);
 }
 
-void SqlSession::runUse(const UseStatement &s)
-{
+void SqlSession::runUse(const UseStatement &s) {
     const auto db = m_environment.names().find(s.database);
     if (!db)
         throw TsqlError(TsqlError::DatabaseDoesNotExist,
@@ -678,8 +640,7 @@ void SqlSession::runUse(const UseStatement &s)
     m_database = *db;
 }
 
-void SqlSession::runBackup(const BackupStatement &s)
-{
+void SqlSession::runBackup(const BackupStatement &s) {
     if (m_tranCount > 0)
         throw TsqlError(3021, QStringLiteral("Cannot perform a backup or restore operation within "
                                              "a transaction."));
@@ -719,8 +680,7 @@ void SqlSession::runBackup(const BackupStatement &s)
                         QStringLiteral("The folder of the backup file '%1' does not exist on the "
                                        "server. BACKUP DATABASE is terminating abnormally.")
                             .arg(path));
-    const QString canonicalTarget =
-        target.absoluteDir().canonicalPath() + u'/' + target.fileName();
+    const QString canonicalTarget = target.absoluteDir().canonicalPath() + u'/' + target.fileName();
     for (const QString &protectedPath : m_environment.settings().protectedPaths) {
         const QFileInfo p(protectedPath);
         const QString canonical = p.absoluteDir().canonicalPath() + u'/' + p.fileName();
@@ -734,24 +694,23 @@ void SqlSession::runBackup(const BackupStatement &s)
     m_store->backupTo(path);
 }
 
-void SqlSession::runCreateTable(const CreateTableStatement &s)
-{
+void SqlSession::runCreateTable(const CreateTableStatement &s) {
     QString error;
-    const auto resolved = server::resolveTableName(s.table, m_database, m_environment.names(), &error);
+    const auto resolved =
+        server::resolveTableName(s.table, m_database, m_environment.names(), &error);
     if (!resolved)
         throw TsqlError(TsqlError::InvalidObject, error, TsqlError::Scope::Batch);
     TableDef def;
     if (!TableDef::fromCreateStatement(s, resolved->database, def, &error))
         throw TsqlError(TsqlError::ServerError, error);
-    if (def.name.startsWith(QLatin1String("tvk_"), Qt::CaseInsensitive) ||
-        def.name.contains(u'.'))
-        throw TsqlError(TsqlError::NotSupported,
-                        QStringLiteral("The table name '%1' is reserved by this server.")
-                            .arg(def.name));
+    if (def.name.startsWith(QLatin1String("tvk_"), Qt::CaseInsensitive) || def.name.contains(u'.'))
+        throw TsqlError(
+            TsqlError::NotSupported,
+            QStringLiteral("The table name '%1' is reserved by this server.").arg(def.name));
     if (m_catalog->find(def.database, def.name))
-        throw TsqlError(TsqlError::ObjectExists,
-                        QStringLiteral("There is already an object named '%1' in the database.")
-                            .arg(def.name));
+        throw TsqlError(
+            TsqlError::ObjectExists,
+            QStringLiteral("There is already an object named '%1' in the database.").arg(def.name));
     // Defaults must be expressions this server can evaluate.
     for (const server::ColumnDef &c : def.columns) {
         if (!c.hasDefault())
@@ -765,11 +724,11 @@ void SqlSession::runCreateTable(const CreateTableStatement &s)
     refreshCatalog();
 }
 
-void SqlSession::runDropTable(const DropTableStatement &s)
-{
+void SqlSession::runDropTable(const DropTableStatement &s) {
     for (const ObjectName &name : s.tables) {
         QString error;
-        const auto resolved = server::resolveTableName(name, m_database, m_environment.names(), &error);
+        const auto resolved =
+            server::resolveTableName(name, m_database, m_environment.names(), &error);
         const TableDef *def =
             resolved ? m_catalog->find(resolved->database, resolved->table) : nullptr;
         if (!def || def->isView)
@@ -783,8 +742,7 @@ void SqlSession::runDropTable(const DropTableStatement &s)
     }
 }
 
-std::shared_ptr<const Batch> SqlSession::parseCached(const QString &text)
-{
+std::shared_ptr<const Batch> SqlSession::parseCached(const QString &text) {
     const auto it = m_parseCache.constFind(text);
     if (it != m_parseCache.constEnd())
         return *it;
@@ -803,8 +761,7 @@ std::shared_ptr<const Batch> SqlSession::parseCached(const QString &text)
     return batch;
 }
 
-ResultSet SqlSession::query(const QString &text, const Variables &variables, std::int64_t maxRows)
-{
+ResultSet SqlSession::query(const QString &text, const Variables &variables, std::int64_t maxRows) {
     const auto batch = parseCached(text);
     const Statement &statement = *batch->statements[0];
     if (statement.kind != StatementKind::Select)
@@ -826,8 +783,7 @@ ResultSet SqlSession::query(const QString &text, const Variables &variables, std
     return set;
 }
 
-std::int64_t SqlSession::execute(const QString &text, const Variables &variables)
-{
+std::int64_t SqlSession::execute(const QString &text, const Variables &variables) {
     const auto batch = parseCached(text);
     const Statement &statement = *batch->statements[0];
     std::vector<SessionVariable> saved;

@@ -9,8 +9,7 @@ namespace tvk::tsql {
 using server::FitPad;
 using server::FitUnicode;
 
-Representation representationOf(const SqlType &type)
-{
+Representation representationOf(const SqlType &type) {
     if (type.isUnknown())
         return Representation::Unknown;
     if (type.isText())
@@ -26,24 +25,23 @@ Representation representationOf(const SqlType &type)
     return Representation::Real;
 }
 
-QString SqliteDialect::quoteIdentifier(const QString &name) const
-{
+QString SqliteDialect::quoteIdentifier(const QString &name) const {
     QString q = name;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }
 
-QString SqliteDialect::parameter(int index) const { return u'?' + QString::number(index); }
+QString SqliteDialect::parameter(int index) const {
+    return u'?' + QString::number(index);
+}
 
-QString SqliteDialect::stringLiteral(const QString &text)
-{
+QString SqliteDialect::stringLiteral(const QString &text) {
     QString q = text;
     q.replace(u'\'', QStringLiteral("''"));
     return u'\'' + q + u'\'';
 }
 
-QString SqliteDialect::constant(const Value &value, const SqlType &type) const
-{
+QString SqliteDialect::constant(const Value &value, const SqlType &type) const {
     Q_UNUSED(type);
     switch (value.type()) {
     case Value::Type::Null:
@@ -70,21 +68,20 @@ QString SqliteDialect::constant(const Value &value, const SqlType &type) const
     return QStringLiteral("NULL");
 }
 
-QString SqliteDialect::now() const { return QStringLiteral("tsql_now()"); }
+QString SqliteDialect::now() const {
+    return QStringLiteral("tsql_now()");
+}
 
-QString SqliteDialect::datePart(const QString &part, const QString &dateTime) const
-{
+QString SqliteDialect::datePart(const QString &part, const QString &dateTime) const {
     return QStringLiteral("tsql_%1(%2)").arg(part, dateTime);
 }
 
-QString SqliteDialect::collateText(const QString &expression) const
-{
+QString SqliteDialect::collateText(const QString &expression) const {
     return expression + QStringLiteral(" COLLATE tsql_ci");
 }
 
 QString SqliteDialect::like(const QString &value, const QString &pattern, const QString &escape,
-                            bool negated) const
-{
+                            bool negated) const {
     // like() is replaced on every connection by T-SQL's LIKE.
     QString s = value + QStringLiteral(" LIKE ") + pattern;
     if (!escape.isEmpty())
@@ -92,8 +89,7 @@ QString SqliteDialect::like(const QString &value, const QString &pattern, const 
     return negated ? QStringLiteral("NOT (") + s + u')' : u'(' + s + u')';
 }
 
-QString SqliteDialect::convert(const QString &e, const SqlType &from, const SqlType &to) const
-{
+QString SqliteDialect::convert(const QString &e, const SqlType &from, const SqlType &to) const {
     const Representation f = representationOf(from);
     const Representation t = representationOf(to);
     if (t == Representation::Unknown || f == Representation::Unknown)
@@ -151,8 +147,6 @@ QString SqliteDialect::convert(const QString &e, const SqlType &from, const SqlT
     case Representation::Text:
         switch (f) {
         case Representation::Text:
-            if (to.length() > 0 && from.length() != to.length())
-                return QStringLiteral("substr(%1, 1, %2)").arg(e).arg(to.length());
             return e;
         case Representation::DateTime:
             return QStringLiteral("tsql_datetext(%1)").arg(e);
@@ -189,11 +183,11 @@ QString SqliteDialect::convert(const QString &e, const SqlType &from, const SqlT
 }
 
 QString SqliteDialect::fitToColumn(const QString &e, const SqlType &valueType,
-                                   const SqlType &columnType, const QString &columnName) const
-{
+                                   const SqlType &columnType, const QString &columnName) const {
     if (columnType.isText()) {
         // A value from a column of the same kind and no greater width needs no check.
-        const bool sameWidthRule = valueType.isText() && valueType.isUnicode() == columnType.isUnicode();
+        const bool sameWidthRule =
+            valueType.isText() && valueType.isUnicode() == columnType.isUnicode();
         const bool fits = sameWidthRule && columnType.length() != SqlType::MaxLength &&
                           valueType.length() != SqlType::MaxLength && valueType.length() > 0 &&
                           valueType.length() <= columnType.length() &&
@@ -235,38 +229,38 @@ QString SqliteDialect::fitToColumn(const QString &e, const SqlType &valueType,
     }
 }
 
-QString SqliteDialect::divide(const QString &a, const QString &b) const
-{
+QString SqliteDialect::cutText(const QString &e, const SqlType &type) const {
+    return QStringLiteral("tsql_cut(%1, %2, %3)")
+        .arg(e)
+        .arg(type.length())
+        .arg(type.isUnicode() ? 1 : 0);
+}
+
+QString SqliteDialect::divide(const QString &a, const QString &b) const {
     return QStringLiteral("tsql_div(%1, %2)").arg(a, b);
 }
 
-QString SqliteDialect::concat(const QString &a, const QString &b) const
-{
+QString SqliteDialect::concat(const QString &a, const QString &b) const {
     return u'(' + a + QStringLiteral(" || ") + b + u')';
 }
 
-QString SqliteDialect::limit(const QString &count) const
-{
+QString SqliteDialect::limit(const QString &count) const {
     return QStringLiteral(" LIMIT ") + count;
 }
 
-QString SqliteDialect::pwdEncrypt(const QString &clear) const
-{
+QString SqliteDialect::pwdEncrypt(const QString &clear) const {
     return QStringLiteral("tsql_pwdencrypt(%1)").arg(clear);
 }
 
-QString SqliteDialect::pwdCompare(const QString &clear, const QString &hash) const
-{
+QString SqliteDialect::pwdCompare(const QString &clear, const QString &hash) const {
     return QStringLiteral("tsql_pwdcompare(%1, %2)").arg(clear, hash);
 }
 
-QString SqliteDialect::multiplyScaled(const QString &a, const QString &b) const
-{
+QString SqliteDialect::multiplyScaled(const QString &a, const QString &b) const {
     return QStringLiteral("((%1) * (%2) / 10000)").arg(a, b);
 }
 
-QString SqliteDialect::divideScaled(const QString &a, const QString &b) const
-{
+QString SqliteDialect::divideScaled(const QString &a, const QString &b) const {
     return QStringLiteral("tsql_div((%1) * 10000, %2)").arg(a, b);
 }
 

@@ -16,10 +16,10 @@ public:
     };
 
     TsqlError(int number, QString message, Scope scope = Scope::Statement)
-        : m_number(number), m_message(std::move(message)), m_scope(scope),
-          m_utf8(m_message.toUtf8())
-    {
-    }
+        : m_number(number)
+        , m_message(std::move(message))
+        , m_scope(scope)
+        , m_utf8(m_message.toUtf8()) {}
 
     int number() const { return m_number; }
     const QString &message() const { return m_message; }

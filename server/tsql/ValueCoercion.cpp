@@ -11,8 +11,7 @@ using server::SqlType;
 
 namespace {
 
-[[noreturn]] void conversionError(const Value &value, const SqlType &type)
-{
+[[noreturn]] void conversionError(const Value &value, const SqlType &type) {
     if (type.isDateTime())
         throw TsqlError(TsqlError::ConversionFailedDateTime,
                         QStringLiteral("Conversion failed when converting date and/or time from "
@@ -23,8 +22,7 @@ namespace {
                                    value.toDisplayString().left(60)));
 }
 
-std::int64_t toInteger(const Value &value, const SqlType &type)
-{
+std::int64_t toInteger(const Value &value, const SqlType &type) {
     switch (value.type()) {
     case Value::Type::Integer:
         return value.asInteger();
@@ -51,8 +49,7 @@ std::int64_t toInteger(const Value &value, const SqlType &type)
     }
 }
 
-void checkRange(std::int64_t v, const SqlType &type)
-{
+void checkRange(std::int64_t v, const SqlType &type) {
     std::int64_t lo = std::numeric_limits<std::int64_t>::min();
     std::int64_t hi = std::numeric_limits<std::int64_t>::max();
     switch (type.kind()) {
@@ -78,8 +75,7 @@ void checkRange(std::int64_t v, const SqlType &type)
                             .arg(type.name()));
 }
 
-QString toText(const Value &value)
-{
+QString toText(const Value &value) {
     switch (value.type()) {
     case Value::Type::Text:
         return value.asText();
@@ -94,8 +90,7 @@ QString toText(const Value &value)
 
 } // namespace
 
-Value coerceValue(const Value &value, const SqlType &type)
-{
+Value coerceValue(const Value &value, const SqlType &type) {
     if (value.isNull() || type.isUnknown())
         return value;
     switch (type.valueType()) {
@@ -191,8 +186,7 @@ Value coerceValue(const Value &value, const SqlType &type)
     return value;
 }
 
-Value coerceForColumn(const Value &value, const SqlType &type, const QString &column)
-{
+Value coerceForColumn(const Value &value, const SqlType &type, const QString &column) {
     if (value.isNull() || !type.isText())
         return coerceValue(value, type);
     QString text = toText(value);
@@ -213,14 +207,14 @@ Value coerceForColumn(const Value &value, const SqlType &type, const QString &co
             --length;
         }
         if (length > width)
-            throw TsqlError(TsqlError::StringTruncated,
-                            QStringLiteral("String or binary data would be truncated in %1: the "
-                                           "value takes %2 %3, the column holds %4.")
-                                .arg(column)
-                                .arg(length)
-                                .arg(type.isUnicode() ? QStringLiteral("characters")
-                                                      : QStringLiteral("bytes"))
-                                .arg(width));
+            throw TsqlError(
+                TsqlError::StringTruncated,
+                QStringLiteral("String or binary data would be truncated in %1: the "
+                               "value takes %2 %3, the column holds %4.")
+                    .arg(column)
+                    .arg(length)
+                    .arg(type.isUnicode() ? QStringLiteral("characters") : QStringLiteral("bytes"))
+                    .arg(width));
         if (type.isFixedChar() && length < width)
             text += QString(width - length, u' ');
     }

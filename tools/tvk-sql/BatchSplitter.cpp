@@ -2,8 +2,7 @@
 
 namespace tvk::tools {
 
-QStringList splitBatches(const QString &script)
-{
+QStringList splitBatches(const QString &script) {
     QStringList batches;
     QStringList current;
     QString text = script;

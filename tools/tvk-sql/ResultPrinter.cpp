@@ -2,8 +2,7 @@
 
 namespace tvk::tools {
 
-QString formatValue(const Value &value)
-{
+QString formatValue(const Value &value) {
     switch (value.type()) {
     case Value::Type::Money:
         return value.asMoney().toFixed(4);
@@ -14,8 +13,7 @@ QString formatValue(const Value &value)
     }
 }
 
-QString formatResultSet(const protocol::DataPacket &packet)
-{
+QString formatResultSet(const protocol::DataPacket &packet) {
     QStringList lines;
     QStringList header;
     for (const protocol::FieldInfo &field : packet.fields)

@@ -16,13 +16,11 @@ using namespace tvk::protocol;
 
 namespace {
 
-void printError(const QString &message)
-{
+void printError(const QString &message) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-bool parseServer(const QString &text, QString &host, quint16 &port)
-{
+bool parseServer(const QString &text, QString &host, quint16 &port) {
     const int colon = int(text.lastIndexOf(u':'));
     if (colon <= 0)
         return false;
@@ -35,8 +33,7 @@ bool parseServer(const QString &text, QString &host, quint16 &port)
     return true;
 }
 
-QString readStandardInput()
-{
+QString readStandardInput() {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return {};
@@ -45,8 +42,7 @@ QString readStandardInput()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tvk-sql"));
     QCommandLineParser parser;
@@ -67,8 +63,8 @@ int main(int argc, char **argv)
         printError(QStringLiteral("tvk-sql: --server HOST:PORT is required"));
         return 2;
     }
-    const QStringList batches =
-        parser.isSet(query) ? QStringList{parser.value(query)} : tools::splitBatches(readStandardInput());
+    const QStringList batches = parser.isSet(query) ? QStringList{parser.value(query)}
+                                                    : tools::splitBatches(readStandardInput());
 
     ClientConnection connection(ClientOptions{.software = QStringLiteral("tvk-sql 2.2")});
     const Result<Hello> hello = connection.connectToServer(host, port);

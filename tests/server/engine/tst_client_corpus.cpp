@@ -32,8 +32,8 @@ const CorpusCase Corpus[] = {
     {"fixture: fee table",
      "insert into ChargeSort(Feestatic,c1,c2,c3) values('普通用户',20,10,15)\r"
      "insert into ChargeSort(Feestatic,c1,c2,c3) values('低保用户',10,5,7.5)",
-     nullptr, "select Fid,Feestatic,c1,c3 from ChargeSort", "1\t普通用户\t20\t15\n2\t低保用户\t10\t7.5",
-     nullptr},
+     nullptr, "select Fid,Feestatic,c1,c3 from ChargeSort",
+     "1\t普通用户\t20\t15\n2\t低保用户\t10\t7.5", nullptr},
     {"fixture: classes and programs",
      "insert into classtab(genus,classname) values(1,'基本节目')\r"
      "insert into classtab(genus,classname) values(2,'体育频道')\r"
@@ -55,13 +55,15 @@ const CorpusCase Corpus[] = {
      "values(1002,'李四','低保用户','440101199002021234','13800000002','李四','城关区人民路2号',1,"
      "'2005-06-09','admin')\r"
      "insert into userinfo(cardno,username,usertype,sfz,tele,linkman,addr,Pclass,openday,operater) "
-     "values(1003,'王五','普通用户','440101199003031234','0731-1234567','王小五','新城区解放路3号',2,"
+     "values(1003,'王五','普通用户','440101199003031234','0731-1234567','王小五','新城区解放路3号',"
+     "2,"
      "'2005-07-01 09:30:00','admin')\r"
      "insert into userinfo(cardno,username,usertype,Pclass,operater) "
      "values(1004,'abc','普通用户',0,'admin')",
      nullptr, "select count(*) from userstatus", "4", nullptr},
-    {"fixture: a counter operator", "insert into operator(operatorname,operatorlevel,tele) values('张敏','操作员','1')",
-     nullptr, "select operatorid, operatorlevel from operator where operatorname='张敏'", "2\t操作员",
+    {"fixture: a counter operator",
+     "insert into operator(operatorname,operatorlevel,tele) values('张敏','操作员','1')", nullptr,
+     "select operatorid, operatorlevel from operator where operatorname='张敏'", "2\t操作员",
      nullptr},
 
     // ---- login, lock and password ---------------------------------------------------
@@ -70,25 +72,27 @@ const CorpusCase Corpus[] = {
     {"login: no such operator", "select password from operator where operatorname='nobody'", "",
      nullptr, nullptr},
     {"login: right password",
-     "select pwdcompare('test-admin-password',(select password from operator where operatorname='admin'))",
+     "select pwdcompare('test-admin-password',(select password from operator where "
+     "operatorname='admin'))",
      "1", nullptr, nullptr},
     {"login: wrong password",
-     "select pwdcompare('Test-admin-password',(select password from operator where operatorname='admin'))",
+     "select pwdcompare('Test-admin-password',(select password from operator where "
+     "operatorname='admin'))",
      "0", nullptr, nullptr},
     {"login: operator without a password never matches",
-     "select pwdcompare('',(select password from operator where operatorname='张敏'))", "0", nullptr,
-     nullptr},
+     "select pwdcompare('',(select password from operator where operatorname='张敏'))", "0",
+     nullptr, nullptr},
     {"password: current operator", "select operatorname from operator where operatorid=1", "admin",
      nullptr, nullptr},
-    {"password: change", "update operator set password = pwdencrypt('新 密码''1') where operatorid=2",
-     nullptr,
+    {"password: change",
+     "update operator set password = pwdencrypt('新 密码''1') where operatorid=2", nullptr,
      "select pwdcompare('新 密码''1',(select password from operator where operatorid=2))", "1",
      nullptr},
 
     // ---- main window preparations ---------------------------------------------------
     {"types list", "select Feestatic from ChargeSort", "普通用户\n低保用户", nullptr, nullptr},
-    {"server time", "select getdate()", "~\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}", nullptr,
-     nullptr},
+    {"server time", "select getdate()", "~\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}",
+     nullptr, nullptr},
     {"operator names", "select operatorname from Operator", "admin\n张敏", nullptr, nullptr},
     {"archive list (none yet)", "select * from TVKHistory.dbo.backfile", "", nullptr, nullptr},
     {"viewing counts", "select * from UserofClass", "1\t0\n2\t0\n3\t0", nullptr, nullptr},
@@ -103,7 +107,8 @@ const CorpusCase Corpus[] = {
     {"lookup of an unknown card", "select top 1 * from userinfo where cardno =999", "", nullptr,
      nullptr},
     {"recommended card number", "select max(cardno) from userinfo", "1004", nullptr, nullptr},
-    {"card number taken", "select cardno from userinfo where cardno=1003", "1003", nullptr, nullptr},
+    {"card number taken", "select cardno from userinfo where cardno=1003", "1003", nullptr,
+     nullptr},
     {"opening history",
      "Insert into BoxHistory(sort,cardno,username,usertype,sfz,tele,linkman,addr,Pclass,openday,"
      "operater,note) select '开户', * from userinfo where cardno=1001",
@@ -115,14 +120,15 @@ const CorpusCase Corpus[] = {
     {"reload the saved subscriber", "select * from userinfo where cardno=1004",
      "~1004\tabc\t普通用户\tNULL\tNULL\tNULL\tNULL\t0\t\\d{4}-.*\tadmin\tNULL", nullptr, nullptr},
     {"details change log",
-     "declare @RC int\rExecute @RC=tvk_Insopercode 1001,admin,修改用户信息\rselect @RC", "0", nullptr,
-     nullptr},
+     "declare @RC int\rExecute @RC=tvk_Insopercode 1001,admin,修改用户信息\rselect @RC", "0",
+     nullptr, nullptr},
     {"transfer history",
      "Insert into BoxHistory(sort,cardno,username,usertype,sfz,tele,linkman,addr,Pclass,openday,"
      "operater,note) select '过户', * from userinfo where cardno=1003",
      nullptr, "select count(*) from BoxHistory where cardno=1003 and sort='过户'", "1", nullptr},
     {"transfer log, quoted arguments",
-     "declare @RC int\rExecute @RC=tvk_Insopercode 1003,'admin','过户:从王五过户到王小五'\rselect @RC",
+     "declare @RC int\rExecute @RC=tvk_Insopercode 1003,'admin','过户:从王五过户到王小五'\rselect "
+     "@RC",
      "0", nullptr, nullptr},
     {"text compares without case", "select cardno from userinfo where username='ABC '", "1004",
      nullptr, nullptr},
@@ -132,8 +138,8 @@ const CorpusCase Corpus[] = {
      nullptr},
 
     // ---- subscriber query and its pages ---------------------------------------------
-    {"query count", "select count(*) from userinfo where 1=1 and username like '%张%'", "1", nullptr,
-     nullptr},
+    {"query count", "select count(*) from userinfo where 1=1 and username like '%张%'", "1",
+     nullptr, nullptr},
     {"query page, every condition",
      "select top 20 * from userinfo where 1=1  and cardno=1001 and username like '%张%' and "
      "usertype ='普通用户' and openday between'2005-06-08' and '2005-06-09' and sfz like '%1234%' "
@@ -150,10 +156,9 @@ const CorpusCase Corpus[] = {
     {"previous page (descending)",
      "select top 2 * from userinfo where 1=1  and cardno<1004 order by cardno DESC",
      "~1003\t.*\n1002\t.*", nullptr, nullptr},
-    {"last page maximum", "select max(cardno) from userinfo where 1=1  and usertype ='普通用户'", "1004",
-     nullptr, nullptr},
-    {"last page",
-     "select top 2 * from userinfo where 1=1  and cardno<=1004 order by cardno DESC",
+    {"last page maximum", "select max(cardno) from userinfo where 1=1  and usertype ='普通用户'",
+     "1004", nullptr, nullptr},
+    {"last page", "select top 2 * from userinfo where 1=1  and cardno<=1004 order by cardno DESC",
      "~1004\t.*\n1003\t.*", nullptr, nullptr},
     {"print all (TOP removed)", "select  * from userinfo where 1=1  and usertype ='低保用户'",
      "~1002\t李四\t.*", nullptr, nullptr},
@@ -176,15 +181,17 @@ const CorpusCase Corpus[] = {
      "declare @retstat int,@receiptid varchar(14)\rExecute @retstat=tvk_usercharge "
      "'1001WS-COUNTER-1',@receiptid output\rselect @receiptid,@retstat",
      "~{yyyymmdd}\\d{6}\t0", nullptr, nullptr, "receipt"},
-    {"booking moved the end dates", "select endday1, endday2, endday3 from userstatus where cardno=1001",
+    {"booking moved the end dates",
+     "select endday1, endday2, endday3 from userstatus where cardno=1001",
      "{today+3m} 00:00:00.000\t2005-06-08 10:00:00.000\t{today+3m} 00:00:00.000", nullptr, nullptr},
     {"booking consumed the staged lines", "select count(*) from Tempcharge", "0", nullptr, nullptr},
     {"the new receipt", "select * from receiptreg where receiptid='{receipt}'",
      "~{receipt}\t1001\t0\t105\t.*\tadmin\t.*\t0", nullptr, nullptr},
-    {"its money as the log reads it", "select Money from receiptreg where receiptid='{receipt}'", "105",
-     nullptr, nullptr},
+    {"its money as the log reads it", "select Money from receiptreg where receiptid='{receipt}'",
+     "105", nullptr, nullptr},
     {"charge log",
-     "declare @RC int\rExecute @RC=tvk_Insopercode 1001,'admin','收视费:￥105发票编号:{receipt}'\rselect @RC",
+     "declare @RC int\rExecute @RC=tvk_Insopercode "
+     "1001,'admin','收视费:￥105发票编号:{receipt}'\rselect @RC",
      "0", nullptr, nullptr},
     {"the same lines again are stale",
      "insert into Tempcharge(chargeid,cardno,classid,money,monthfee,startdate,enddate,operator) "
@@ -196,20 +203,25 @@ const CorpusCase Corpus[] = {
      "select * from receiptreg where receiptid=(select max(receiptid) from receiptreg where "
      "cardno=1001 and logout=0 and chargetype=0)",
      "~{receipt}\t1001\t.*", nullptr, nullptr},
-    {"its lines (provider query)", "select classid, money, startdate from chargereg where receiptid='{receipt}'",
+    {"its lines (provider query)",
+     "select classid, money, startdate from chargereg where receiptid='{receipt}'",
      "1\t60\t{today} 00:00:00.000\n3\t45\t{today} 00:00:00.000", nullptr, nullptr},
     {"cancel the receipt",
-     "declare @retstat int,@receiptid varchar(14)\rExecute @retstat=tvk_delcharge '{receipt}',1001\r"
+     "declare @retstat int,@receiptid varchar(14)\rExecute @retstat=tvk_delcharge "
+     "'{receipt}',1001\r"
      "select @retstat",
-     "0", "select logout, (select endday1 from userstatus where cardno=1001) from receiptreg where "
-          "receiptid='{receipt}'",
+     "0",
+     "select logout, (select endday1 from userstatus where cardno=1001) from receiptreg where "
+     "receiptid='{receipt}'",
      "1\t{today-1} 00:00:00.000", nullptr},
     {"cancel it twice",
-     "declare @retstat int,@receiptid varchar(14)\rExecute @retstat=tvk_delcharge '{receipt}',1001\r"
+     "declare @retstat int,@receiptid varchar(14)\rExecute @retstat=tvk_delcharge "
+     "'{receipt}',1001\r"
      "select @retstat",
      "1", nullptr, nullptr},
     {"cancellation log",
-     "declare @RC int\rExecute @RC=tvk_Insopercode 1001,'admin','错款注销;收据编号:{receipt}'\rselect @RC",
+     "declare @RC int\rExecute @RC=tvk_Insopercode "
+     "1001,'admin','错款注销;收据编号:{receipt}'\rselect @RC",
      "0", nullptr, nullptr},
     {"book again for the statistics",
      "delete Tempcharge where chargeid='1002WS'\r"
@@ -228,7 +240,8 @@ const CorpusCase Corpus[] = {
      "'admin','开户费',@receiptid OUTPUT\rselect @receiptid,@RC",
      "~{yyyymmdd}\\d{6}\t0", nullptr, nullptr, "service"},
     {"service log",
-     "declare @RC int\rExecute @RC=tvk_Insopercode 1001,'admin','服务收费:开户费;收据编号:{service}'\rselect @RC",
+     "declare @RC int\rExecute @RC=tvk_Insopercode "
+     "1001,'admin','服务收费:开户费;收据编号:{service}'\rselect @RC",
      "0", nullptr, nullptr},
     {"valid service receipts",
      "select * from receiptreg where cardno=1001 and logout=0 and chargetype<>0",
@@ -242,10 +255,10 @@ const CorpusCase Corpus[] = {
      "select top 30 * from opercode where 1=1 and operday>='{today}' and operday<'{today+1}' and "
      "operator='admin' and cardno=1001",
      "~1\t1001\t.*\t开户\tadmin\n2\t1001\t.*\n.*", nullptr, nullptr},
-    {"log first page minimum", "select min(id)  from opercode where 1=1 and operday>='{today}'", "1",
-     nullptr, nullptr},
-    {"log last page",
-     "select max(id)  from opercode where 1=1 and cardno=1003", "3", nullptr, nullptr},
+    {"log first page minimum", "select min(id)  from opercode where 1=1 and operday>='{today}'",
+     "1", nullptr, nullptr},
+    {"log last page", "select max(id)  from opercode where 1=1 and cardno=1003", "3", nullptr,
+     nullptr},
     {"log previous page", "select top 30 * from opercode where 1=1 and id<3 order by id DESC",
      "~2\t.*\n1\t.*", nullptr, nullptr},
 
@@ -258,21 +271,26 @@ const CorpusCase Corpus[] = {
      "select * from receiptReg where payday between'{today}' and '{today+1}' and chargetype in "
      "(0) and logout<>1 and operator='admin'",
      "~{receipt2}\t1002\t0\t15\t.*", nullptr, nullptr},
-    {"cancelled only", "select count(*),sum(money) from receiptReg where payday between'{today}' and "
-                       "'{today+1}' and logout=1",
+    {"cancelled only",
+     "select count(*),sum(money) from receiptReg where payday between'{today}' and "
+     "'{today+1}' and logout=1",
      "1\t105", nullptr, nullptr},
-    {"year sums", "select count(*),sum(money) from receiptReg where year(payday)={yyyy} and logout<>1",
-     "2\t115", nullptr, nullptr},
-    {"receipt query", "select count(*),sum(money) from receiptReg where 1=1 and receiptid='{service}' and logout<>1",
-     "1\t100", nullptr, nullptr},
-    {"nothing found sums to NULL", "select count(*),sum(money) from receiptReg where 1=1 and cardno=99 and logout<>1",
-     "0\tNULL", nullptr, nullptr},
-    {"reprint: holder", "select username,addr from userinfo where cardno=1001", "张三\t城关区人民路1号",
+    {"year sums",
+     "select count(*),sum(money) from receiptReg where year(payday)={yyyy} and logout<>1", "2\t115",
      nullptr, nullptr},
+    {"receipt query",
+     "select count(*),sum(money) from receiptReg where 1=1 and receiptid='{service}' and logout<>1",
+     "1\t100", nullptr, nullptr},
+    {"nothing found sums to NULL",
+     "select count(*),sum(money) from receiptReg where 1=1 and cardno=99 and logout<>1", "0\tNULL",
+     nullptr, nullptr},
+    {"reprint: holder", "select username,addr from userinfo where cardno=1001",
+     "张三\t城关区人民路1号", nullptr, nullptr},
 
     // ---- charts --------------------------------------------------------------------------
     {"by month",
-     "select month(payday) as Xtime,sum([money]) as Ymoney from receiptreg where year(payday)={yyyy} "
+     "select month(payday) as Xtime,sum([money]) as Ymoney from receiptreg where "
+     "year(payday)={yyyy} "
      "and chargetype in (0,1) and logout<>1 group by month(payday)",
      "{m}\t115", nullptr, nullptr},
     {"by year",
@@ -280,7 +298,8 @@ const CorpusCase Corpus[] = {
      "in (0) and logout<>1 group by year(payday)",
      "{yyyy}\t15", nullptr, nullptr},
     {"by class",
-     "select classid as XClass,sum(money) as Ymoney from ChargeReg where payday between'{today}' and "
+     "select classid as XClass,sum(money) as Ymoney from ChargeReg where payday between'{today}' "
+     "and "
      "'{today+1}' group by classid",
      "1\t60\n2\t15\n3\t45", nullptr, nullptr},
     {"by charge item",
@@ -295,7 +314,8 @@ const CorpusCase Corpus[] = {
     // ---- viewing statistics --------------------------------------------------------------
     {"viewers per class", "select * from UserofClass", "1\t0\n2\t1\n3\t0", nullptr, nullptr},
     {"viewers of class 2",
-     "select * from userinfo where cardno in (select cardno from userstatus where endday2>getdate())",
+     "select * from userinfo where cardno in (select cardno from userstatus where "
+     "endday2>getdate())",
      "~1002\t李四\t.*", nullptr, nullptr},
 
     // ---- archives: create, browse, restore ------------------------------------------------
@@ -326,9 +346,11 @@ const CorpusCase Corpus[] = {
      "  [monthfee] [money] NULL ,\r"
      "  [startdate] [datetime] NULL ,\r"
      "  [enddate] [datetime] NULL ,\r"
-     "  [payday] [datetime] NOT NULL CONSTRAINT [DF_C_{yymmdd}{yymmdd}_payday_1] DEFAULT (getdate()),\r"
+     "  [payday] [datetime] NOT NULL CONSTRAINT [DF_C_{yymmdd}{yymmdd}_payday_1] DEFAULT "
+     "(getdate()),\r"
      "  [operator] [varchar] (20) COLLATE Chinese_PRC_CI_AS NOT NULL ,\r"
-     "  CONSTRAINT [PK_C_{yymmdd}{yymmdd}] PRIMARY KEY  CLUSTERED\r  (\r    [streamno]\r  )  ON [PRIMARY]\r"
+     "  CONSTRAINT [PK_C_{yymmdd}{yymmdd}] PRIMARY KEY  CLUSTERED\r  (\r    [streamno]\r  )  ON "
+     "[PRIMARY]\r"
      ") ON [PRIMARY]",
      nullptr, "select count(*) from TVKHistory.dbo.C_{yymmdd}{yymmdd}", "0", nullptr},
     {"creating it twice fails",
@@ -336,33 +358,37 @@ const CorpusCase Corpus[] = {
      "!There is already an object named", nullptr, nullptr},
     {"move receipts",
      "set xact_abort on\rBEGIN TRANSACTION MyTran\r"
-     "insert into TVKHistory.dbo.R_{yymmdd}{yymmdd} select * from receiptreg where payday<'{today} 23:59:59.999'\r"
-     "Delete receiptreg where receiptid in (select receiptid from TVKHistory.dbo.R_{yymmdd}{yymmdd})\r"
+     "insert into TVKHistory.dbo.R_{yymmdd}{yymmdd} select * from receiptreg where payday<'{today} "
+     "23:59:59.999'\r"
+     "Delete receiptreg where receiptid in (select receiptid from "
+     "TVKHistory.dbo.R_{yymmdd}{yymmdd})\r"
      "insert into TVKHistory.dbo.C_{yymmdd}{yymmdd} select * from chargereg where receiptid in "
      "(select receiptid from TVKHistory.dbo.R_{yymmdd}{yymmdd})\r"
-     "Delete chargereg where receiptid in (select receiptid from TVKHistory.dbo.R_{yymmdd}{yymmdd})\r"
+     "Delete chargereg where receiptid in (select receiptid from "
+     "TVKHistory.dbo.R_{yymmdd}{yymmdd})\r"
      "if @@error!=0\rbegin\rRollback TRANSACTION MyTran\rend else Commit TRANSACTION MyTran",
      nullptr,
      "select (select count(*) from receiptreg), (select count(*) from chargereg), "
      "(select count(*) from TVKHistory.dbo.R_{yymmdd}{yymmdd}), (select count(*) from "
      "TVKHistory.dbo.C_{yymmdd}{yymmdd})",
      "0\t0\t3\t3", nullptr},
-    {"archive count", "select count(*) from TVKHistory.dbo.R_{yymmdd}{yymmdd}", "3", nullptr, nullptr},
+    {"archive count", "select count(*) from TVKHistory.dbo.R_{yymmdd}{yymmdd}", "3", nullptr,
+     nullptr},
     {"register archive",
      "insert into TVKHistory.dbo.backfile(filename,type,startdate,enddate,records) values("
      "'R_{yymmdd}{yymmdd}','收费记录','{today}','{today}',3)",
-     nullptr, "select * from TVKHistory.dbo.backfile", "R_{yymmdd}{yymmdd}\t收费记录\t{today}\t{today}\t3",
-     nullptr},
+     nullptr, "select * from TVKHistory.dbo.backfile",
+     "R_{yymmdd}{yymmdd}\t收费记录\t{today}\t{today}\t3", nullptr},
     {"newest receipt archive",
-     "select max(filename) from TVKHistory.dbo.backfile where filename like 'R_%'", "R_{yymmdd}{yymmdd}",
-     nullptr, nullptr},
+     "select max(filename) from TVKHistory.dbo.backfile where filename like 'R_%'",
+     "R_{yymmdd}{yymmdd}", nullptr, nullptr},
     {"browse archive",
      "select top 20 * from TVKHistory.dbo.R_{yymmdd}{yymmdd} where 1=1 and payday>='{today}' and "
      "payday<'{today+1}' and receiptid = '{service}' and cardno=1001",
      "~{service}\t1001\t1\t100\t.*", nullptr, nullptr},
     {"archive first page minimum",
-     "select min(receiptid)  from TVKHistory.dbo.R_{yymmdd}{yymmdd} where 1=1", "{receipt}", nullptr,
-     nullptr},
+     "select min(receiptid)  from TVKHistory.dbo.R_{yymmdd}{yymmdd} where 1=1", "{receipt}",
+     nullptr, nullptr},
     {"archive next page",
      "select top 20 * from TVKHistory.dbo.R_{yymmdd}{yymmdd} where 1=1 and receiptid>'{receipt}'",
      "~{receipt2}\t.*\n{service}\t.*", nullptr, nullptr},
@@ -378,7 +404,8 @@ const CorpusCase Corpus[] = {
      "from TVKHistory.dbo.C_{yymmdd}{yymmdd}\r"
      "Drop table TVKHistory.dbo.R_{yymmdd}{yymmdd}\r"
      "Drop table TVKHistory.dbo.C_{yymmdd}{yymmdd}\r"
-     "Delete TVKHistory.dbo.backfile where filename='R_{yymmdd}{yymmdd}' or filename='C_{yymmdd}{yymmdd}'\r"
+     "Delete TVKHistory.dbo.backfile where filename='R_{yymmdd}{yymmdd}' or "
+     "filename='C_{yymmdd}{yymmdd}'\r"
      "if @@error!=0\rbegin\rRollback TRANSACTION MyTran\rend else Commit TRANSACTION MyTran",
      nullptr,
      "select (select count(*) from receiptreg), (select count(*) from chargereg), (select count(*) "
@@ -389,15 +416,18 @@ const CorpusCase Corpus[] = {
     {"log archive and its move",
      "CREATE TABLE TVKHistory.dbo.[O_{yymmdd}{yymmdd}] (\r  [id] [int] NOT NULL ,\r"
      "  [cardno] [int] NOT NULL ,\r"
-     "  [operday] [datetime] NOT NULL CONSTRAINT [DF_O_{yymmdd}{yymmdd}_operday] DEFAULT (getdate()),\r"
+     "  [operday] [datetime] NOT NULL CONSTRAINT [DF_O_{yymmdd}{yymmdd}_operday] DEFAULT "
+     "(getdate()),\r"
      "  [operdo] [varchar] (255) COLLATE Chinese_PRC_CI_AS NOT NULL ,\r"
      "  [operator] [varchar] (10) COLLATE Chinese_PRC_CI_AS NOT NULL ,\r"
-     "  CONSTRAINT [PK_O_{yymmdd}{yymmdd}] PRIMARY KEY  CLUSTERED\r  (\r    [id]\r  )  ON [PRIMARY]\r"
+     "  CONSTRAINT [PK_O_{yymmdd}{yymmdd}] PRIMARY KEY  CLUSTERED\r  (\r    [id]\r  )  ON "
+     "[PRIMARY]\r"
      ") ON [PRIMARY]",
      nullptr, "select count(*) from TVKHistory.dbo.O_{yymmdd}{yymmdd}", "0", nullptr},
     {"move log lines",
      "set xact_abort on\rBEGIN TRANSACTION MyTran\r"
-     "insert into TVKHistory.dbo.O_{yymmdd}{yymmdd} select * from opercode where operday<'{today} 23:59:59.999'\r"
+     "insert into TVKHistory.dbo.O_{yymmdd}{yymmdd} select * from opercode where operday<'{today} "
+     "23:59:59.999'\r"
      "Delete opercode where id in (select id from TVKHistory.dbo.O_{yymmdd}{yymmdd})\r"
      "if @@error!=0\rbegin\rRollback TRANSACTION MyTran\rend else Commit TRANSACTION MyTran",
      nullptr, "select count(*) from opercode", "0", nullptr},
@@ -431,8 +461,7 @@ const CorpusCase Corpus[] = {
     {"the session goes on", "select count(*) from userinfo", "4", nullptr, nullptr},
 };
 
-QString render(const DataPacket &packet)
-{
+QString render(const DataPacket &packet) {
     QStringList lines;
     for (const Row &row : packet.rows) {
         QStringList cells;
@@ -454,8 +483,7 @@ private:
     QHash<QString, QString> m_values;
     QTemporaryDir m_backupDir;
 
-    QString substitute(QString text) const
-    {
+    QString substitute(QString text) const {
         for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
             text.replace(u'{' + it.key() + u'}', it.value());
         return text;
@@ -463,8 +491,7 @@ private:
 
     Reply run(const QString &text) { return m_client->request(BatchRequest{text}); }
 
-    void compare(const QString &got, const QString &expected, const QString &context)
-    {
+    void compare(const QString &got, const QString &expected, const QString &context) {
         if (expected.startsWith(u'~')) {
             const QRegularExpression pattern(QRegularExpression::anchoredPattern(expected.mid(1)),
                                              QRegularExpression::DotMatchesEverythingOption);
@@ -477,8 +504,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_server = std::make_unique<TestServer>(TestServer::Data::Empty);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         m_client = m_server->connect();
@@ -496,21 +522,18 @@ private slots:
         m_values.insert(QStringLiteral("backupdir"), m_backupDir.path());
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         m_client.reset();
         m_server.reset();
     }
 
-    void statement_data()
-    {
+    void statement_data() {
         QTest::addColumn<int>("index");
         for (int i = 0; i < int(std::size(Corpus)); ++i)
             QTest::newRow(Corpus[i].name) << i;
     }
 
-    void statement()
-    {
+    void statement() {
         QFETCH(int, index);
         const CorpusCase &c = Corpus[index];
         const QString batch = substitute(QString::fromUtf8(c.batch));
@@ -545,8 +568,7 @@ private slots:
     }
 
     // The backup batch above wrote a consistent copy that opens on its own.
-    void backupWroteACopy()
-    {
+    void backupWroteACopy() {
         QFile file(m_backupDir.filePath(QStringLiteral("20050608(14,30,05).bak")));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QCOMPARE(file.read(16), QByteArray("SQLite format 3\0", 16));
@@ -556,8 +578,10 @@ private slots:
         QFile::remove(restored.storePath());
         QVERIFY(QFile::copy(file.fileName(), restored.storePath()));
         QVERIFY2(restored.start(), qPrintable(restored.errorString()));
-        QCOMPARE(restored.scalar(QStringLiteral("select count(*) from userinfo")), Value::integer(4));
-        QCOMPARE(restored.scalar(QStringLiteral("select count(*) from receiptreg")), Value::integer(3));
+        QCOMPARE(restored.scalar(QStringLiteral("select count(*) from userinfo")),
+                 Value::integer(4));
+        QCOMPARE(restored.scalar(QStringLiteral("select count(*) from receiptreg")),
+                 Value::integer(3));
     }
 };
 

@@ -12,8 +12,7 @@ using tvk::test::TestServer;
 
 namespace {
 
-QString render(const DataPacket &packet)
-{
+QString render(const DataPacket &packet) {
     QStringList lines;
     for (const Row &row : packet.rows) {
         QStringList cells;
@@ -35,8 +34,7 @@ class TsqlSemantics : public QObject {
     Reply run(const QString &batch) { return m_client->request(BatchRequest{batch}); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_server = std::make_unique<TestServer>(TestServer::Data::Empty);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         m_client = m_server->connect();
@@ -50,26 +48,31 @@ private slots:
 
     // Each row runs its batch on a clean table t and compares the first result set, or
     // expects a refusal whose message contains the text after "!".
-    void semantics_data()
-    {
+    void semantics_data() {
         QTest::addColumn<QString>("batch");
         QTest::addColumn<QString>("expected");
         const QString fill = QStringLiteral(
             "insert into t(id,name,code,amount,at) values(1,'abc','x',10.5,'2005-06-09')\r"
-            "insert into t(id,name,code,amount,at) values(5,'Def','yy',0.1,'2005-06-09 00:00:00.003')\r"
-            "insert into t(id,name,code,amount,at) values(3,'中文名',null,0.2,'2005-06-08 23:59:59.999')\r");
+            "insert into t(id,name,code,amount,at) values(5,'Def','yy',0.1,'2005-06-09 "
+            "00:00:00.003')\r"
+            "insert into t(id,name,code,amount,at) values(3,'中文名',null,0.2,'2005-06-08 "
+            "23:59:59.999')\r");
         const auto row = [&](const char *name, const QString &batch, const QString &expected) {
             QTest::newRow(name) << fill + batch << expected;
         };
-        row("text ignores case", QStringLiteral("select id from t where name='ABC'"), QStringLiteral("1"));
+        row("text ignores case", QStringLiteral("select id from t where name='ABC'"),
+            QStringLiteral("1"));
         row("text ignores trailing blanks", QStringLiteral("select id from t where name='abc   '"),
             QStringLiteral("1"));
-        row("text ignores width", QStringLiteral("select id from t where name='ＡＢＣ'"), QStringLiteral("1"));
-        row("like ignores case", QStringLiteral("select id from t where name like 'd%'"), QStringLiteral("5"));
+        row("text ignores width", QStringLiteral("select id from t where name='ＡＢＣ'"),
+            QStringLiteral("1"));
+        row("like ignores case", QStringLiteral("select id from t where name like 'd%'"),
+            QStringLiteral("5"));
         row("like classes and single characters",
             QStringLiteral("select id from t where name like '[a-c]_c' or name like '[^a]ef'"),
             QStringLiteral("1\n5"));
-        row("char columns are padded", QStringLiteral("select len(code), code from t where code='x'"),
+        row("char columns are padded",
+            QStringLiteral("select len(code), code from t where code='x'"),
             QStringLiteral("1\tx    "));
         row("between takes datetime literals as datetimes",
             QStringLiteral("select id from t where at between '2005-06-08' and '2005-06-09'"),
@@ -83,16 +86,19 @@ private slots:
             QStringLiteral("5"));
         row("money adds up exactly", QStringLiteral("select sum(amount), 0.1 + 0.2 from t"),
             QStringLiteral("10.8\t0.3"));
-        row("integer division truncates", QStringLiteral("select 7/2, -7/2"), QStringLiteral("3\t-3"));
+        row("integer division truncates", QStringLiteral("select 7/2, -7/2"),
+            QStringLiteral("3\t-3"));
         row("null is never equal", QStringLiteral("select count(*) from t where code = null"),
             QStringLiteral("0"));
-        row("a number compares with a numeric text", QStringLiteral("select id from t where id='5'"),
-            QStringLiteral("5"));
+        row("a number compares with a numeric text",
+            QStringLiteral("select id from t where id='5'"), QStringLiteral("5"));
         row("five Chinese characters fill a varchar(10)",
-            QStringLiteral("insert into t(id,name) values(7,'一二三四五')\rselect name from t where id=7"),
+            QStringLiteral(
+                "insert into t(id,name) values(7,'一二三四五')\rselect name from t where id=7"),
             QStringLiteral("一二三四五"));
         row("variables cut text silently",
-            QStringLiteral("declare @v varchar(3)\rset @v = 'abcdef'\rselect @v"), QStringLiteral("abc"));
+            QStringLiteral("declare @v varchar(3)\rset @v = 'abcdef'\rselect @v"),
+            QStringLiteral("abc"));
         row("aggregates group by expressions",
             QStringLiteral("select month(at), count(*) from t group by month(at)"),
             QStringLiteral("6\t3"));
@@ -109,8 +115,8 @@ private slots:
         row("a value outside int", QStringLiteral("insert into t(id) values(3000000000)"),
             QStringLiteral("!Arithmetic overflow"));
         row("divide by zero", QStringLiteral("select 1/0"), QStringLiteral("!Divide by zero"));
-        row("a text that is no number",
-            QStringLiteral("select id from t where id='abc'"), QStringLiteral("!Conversion failed"));
+        row("a text that is no number", QStringLiteral("select id from t where id='abc'"),
+            QStringLiteral("!Conversion failed"));
         row("a date that is no date", QStringLiteral("select id from t where at > '2005-02-30'"),
             QStringLiteral("!Conversion failed when converting date"));
         row("explicit identity values", QStringLiteral("insert into g(id, v) values(1, 1)"),
@@ -129,8 +135,7 @@ private slots:
             QStringLiteral("!WHILE"));
     }
 
-    void semantics()
-    {
+    void semantics() {
         QFETCH(QString, batch);
         QFETCH(QString, expected);
         QVERIFY(std::holds_alternative<BatchReply>(run(QStringLiteral("delete t"))));
@@ -150,8 +155,7 @@ private slots:
 
     // Without XACT_ABORT a failing statement is undone alone and the batch goes on; with it,
     // the whole transaction is undone and the batch stops.
-    void transactions_data()
-    {
+    void transactions_data() {
         QTest::addColumn<QString>("batch");
         QTest::addColumn<QString>("rowsAfter");
         QTest::addColumn<int>("errorNumber"); // 0 none, -1 any
@@ -173,23 +177,22 @@ private slots:
                               "if @@error!=0\rbegin\rRollback TRANSACTION MyTran\rend else Commit "
                               "TRANSACTION MyTran")
             << QString() << 2627;
-        QTest::newRow("rollback")
-            << QStringLiteral("begin tran\rinsert into k values('a',1)\rrollback tran\r"
-                              "insert into k values('c',1)")
-            << QStringLiteral("c\t1") << 0;
+        QTest::newRow("rollback") << QStringLiteral(
+                                         "begin tran\rinsert into k values('a',1)\rrollback tran\r"
+                                         "insert into k values('c',1)")
+                                  << QStringLiteral("c\t1") << 0;
         QTest::newRow("a transaction left open is rolled back")
-            << QStringLiteral("begin transaction\rinsert into k values('a',1)")
-            << QString() << 50002;
+            << QStringLiteral("begin transaction\rinsert into k values('a',1)") << QString()
+            << 50002;
         QTest::newRow("commit without begin")
             << QStringLiteral("insert into k values('a',1)\rcommit") << QStringLiteral("a\t1")
             << 3902;
         QTest::newRow("a compile error stops the batch before anything runs")
-            << QStringLiteral("insert into k values('a',1)\rselect * from k where")
-            << QString() << -1;
+            << QStringLiteral("insert into k values('a',1)\rselect * from k where") << QString()
+            << -1;
     }
 
-    void transactions()
-    {
+    void transactions() {
         QFETCH(QString, batch);
         QFETCH(QString, rowsAfter);
         QFETCH(int, errorNumber);
@@ -209,9 +212,9 @@ private slots:
 
     // Parsing fails before anything runs, so nothing of a batch with a syntax error is done,
     // and the session serves the next batch.
-    void sessionSurvivesRefusals()
-    {
-        const Reply refused = run(QStringLiteral("insert into k values('z',1)\rMERGE k USING k ON 1=1"));
+    void sessionSurvivesRefusals() {
+        const Reply refused =
+            run(QStringLiteral("insert into k values('z',1)\rMERGE k USING k ON 1=1"));
         QVERIFY(std::holds_alternative<ErrorReply>(refused));
         const Reply after = run(QStringLiteral("select count(*) from k where code='z'"));
         QCOMPARE(render(std::get<BatchReply>(after).resultSets.front()), QStringLiteral("0"));

@@ -14,24 +14,24 @@ namespace tvk::test {
 
 using namespace protocol;
 
-QString TestServer::serverBinary() { return QStringLiteral(TVK_SERVER_BINARY); }
+QString TestServer::serverBinary() {
+    return QStringLiteral(TVK_SERVER_BINARY);
+}
 
-quint16 TestServer::freePort()
-{
+quint16 TestServer::freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
 
-QString TestServer::templateStore(Data data)
-{
+QString TestServer::templateStore(Data data) {
     // One store per kind per test program, created by the real server's --init.
     static QTemporaryDir templates;
     static QHash<int, QString> made;
     if (made.contains(int(data)))
         return made.value(int(data));
-    const QString dir = templates.filePath(data == Data::Demo ? QStringLiteral("demo")
-                                                              : QStringLiteral("empty"));
+    const QString dir =
+        templates.filePath(data == Data::Demo ? QStringLiteral("demo") : QStringLiteral("empty"));
     QProcess init;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TVK_ADMIN_PASSWORD"), QString::fromLatin1(AdminPassword));
@@ -48,17 +48,19 @@ QString TestServer::templateStore(Data data)
 }
 
 TestServer::TestServer(Data data, QStringList extraArguments)
-    : m_extraArguments(std::move(extraArguments))
-{
+    : m_extraArguments(std::move(extraArguments)) {
     QFile::copy(templateStore(data), storePath());
 }
 
-TestServer::~TestServer() { stop(); }
+TestServer::~TestServer() {
+    stop();
+}
 
-QString TestServer::storePath() const { return m_dir.filePath(QStringLiteral("tvk.sqlite")); }
+QString TestServer::storePath() const {
+    return m_dir.filePath(QStringLiteral("tvk.sqlite"));
+}
 
-bool TestServer::start()
-{
+bool TestServer::start() {
     m_process = std::make_unique<QProcess>();
     m_port = freePort();
     QStringList arguments = {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--port"),
@@ -85,8 +87,7 @@ bool TestServer::start()
     return false;
 }
 
-void TestServer::stop()
-{
+void TestServer::stop() {
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
     m_process->terminate();
@@ -95,28 +96,24 @@ void TestServer::stop()
     m_process->waitForFinished(5000);
 }
 
-void TestServer::kill()
-{
+void TestServer::kill() {
     if (!m_process)
         return;
     ::kill(pid_t(m_process->processId()), SIGKILL);
     m_process->waitForFinished(5000);
 }
 
-bool TestServer::isRunning() const
-{
+bool TestServer::isRunning() const {
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-QString TestServer::log() const
-{
+QString TestServer::log() const {
     if (m_process)
         m_log += m_process->readAllStandardError();
     return QString::fromUtf8(m_log);
 }
 
-std::unique_ptr<ClientConnection> TestServer::connect()
-{
+std::unique_ptr<ClientConnection> TestServer::connect() {
     auto connection = std::make_unique<ClientConnection>();
     const Result<Hello> hello = connection->connectToServer(QStringLiteral("127.0.0.1"), m_port);
     if (!hello)
@@ -124,13 +121,11 @@ std::unique_ptr<ClientConnection> TestServer::connect()
     return connection;
 }
 
-Reply TestServer::batch(const QString &text)
-{
+Reply TestServer::batch(const QString &text) {
     return connect()->request(BatchRequest{text});
 }
 
-DataPacket TestServer::query(const QString &text)
-{
+DataPacket TestServer::query(const QString &text) {
     const Reply reply = batch(text);
     if (const auto *error = std::get_if<ErrorReply>(&reply)) {
         qWarning("query failed: %s: %s", qPrintable(text), qPrintable(error->message));
@@ -140,8 +135,7 @@ DataPacket TestServer::query(const QString &text)
     return result.resultSets.empty() ? DataPacket{} : result.resultSets.front();
 }
 
-Value TestServer::scalar(const QString &text)
-{
+Value TestServer::scalar(const QString &text) {
     const DataPacket packet = query(text);
     if (packet.rows.empty() || packet.rows[0].empty())
         return Value::null();

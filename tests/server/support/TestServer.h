@@ -26,8 +26,8 @@ public:
     // Starts the process and waits until it accepts connections; false with a message in
     // errorString() otherwise.
     bool start();
-    void stop();      // SIGTERM, and wait
-    void kill();      // SIGKILL: a crash
+    void stop(); // SIGTERM, and wait
+    void kill(); // SIGKILL: a crash
     bool isRunning() const;
     quint16 port() const { return m_port; }
     QString dataDirectory() const { return m_dir.path(); }
