@@ -283,7 +283,9 @@ void payViewingTime(Sequence &seq, Writer &w, Subscriber &s, bool detailed) {
     SqlDateTime start = s.openday.date();
     const int receipts = 1 + seq.below(4);
     for (int k = 0; k < receipts; ++k) {
-        const SqlDateTime payday = start.addMs((9 * 3600 + seq.below(8 * 3600)) * 1000LL);
+        // The first payment comes right after the opening, later ones on their start days.
+        const qint64 timeOfDayMs = (9 * 3600 + seq.below(8 * 3600)) * 1000LL;
+        const SqlDateTime payday = k == 0 ? s.openday.addMs(120'000) : start.addMs(timeOfDayMs);
         if (payday > w.now())
             break;
         const int months = std::array<int, 5>{1, 3, 6, 6, 12}[std::size_t(seq.below(5))];

@@ -12,18 +12,19 @@
 
 using namespace tvk;
 using namespace tvk::protocol;
+using tvk::test::renderRows;
 using tvk::test::TestServer;
 
 namespace {
 
 struct CorpusCase {
     const char *name;
-    const char *batch;         // statements joined by \r, as the client joins them
-    const char *expected;      // first result set (rows by \n, cells by \t); "~" = a pattern;
-                               // "!" = the batch is refused with a message containing the rest
-    const char *check;         // a query run afterwards to see the effect (may be null)
-    const char *checkExpected; // its first result set, as expected
-    const char *capture;       // keeps the batch's first value under this name (may be null)
+    const char *batch;           // statements joined by \r, as the client joins them
+    const char *expected;        // first result set (rows by \n, cells by \t); "~" = a pattern;
+                                 // "!" = the batch is refused with a message containing the rest
+    const char *check = nullptr; // a query run afterwards to see the effect
+    const char *checkExpected = nullptr; // its first result set, as expected
+    const char *capture = nullptr;       // keeps the batch's first value under this name
 };
 
 // The store starts empty but for the administrator; the first rows lay down a small fixture.
@@ -461,17 +462,6 @@ const CorpusCase Corpus[] = {
     {"the session goes on", "select count(*) from userinfo", "4", nullptr, nullptr},
 };
 
-QString render(const DataPacket &packet) {
-    QStringList lines;
-    for (const Row &row : packet.rows) {
-        QStringList cells;
-        for (const Value &v : row)
-            cells << v.toDisplayString();
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 class ClientCorpus : public QObject {
@@ -555,14 +545,14 @@ private slots:
         }
         if (c.expected) {
             QVERIFY2(!result.resultSets.empty(), "no result set");
-            compare(render(result.resultSets[0]), expected, batch);
+            compare(renderRows(result.resultSets[0]), expected, batch);
         }
         if (c.check) {
             const QString checkText = substitute(QString::fromUtf8(c.check));
             const Reply checked = run(checkText);
             const auto *rows = std::get_if<BatchReply>(&checked);
             QVERIFY2(rows && !rows->resultSets.empty(), qPrintable(checkText));
-            compare(render(rows->resultSets[0]), substitute(QString::fromUtf8(c.checkExpected)),
+            compare(renderRows(rows->resultSets[0]), substitute(QString::fromUtf8(c.checkExpected)),
                     checkText);
         }
     }

@@ -8,22 +8,10 @@
 
 using namespace tvk;
 using namespace tvk::protocol;
+using tvk::test::renderRows;
 using tvk::test::TestServer;
 
-namespace {
-
-QString render(const DataPacket &packet) {
-    QStringList lines;
-    for (const Row &row : packet.rows) {
-        QStringList cells;
-        for (const Value &v : row)
-            cells << v.toDisplayString();
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n');
-}
-
-} // namespace
+namespace {} // namespace
 
 class TsqlSemantics : public QObject {
     Q_OBJECT
@@ -150,7 +138,7 @@ private slots:
             QFAIL(qPrintable(error->message));
         const auto &result = std::get<BatchReply>(reply);
         QVERIFY(!result.resultSets.empty());
-        QCOMPARE(render(result.resultSets.front()), expected);
+        QCOMPARE(renderRows(result.resultSets.front()), expected);
     }
 
     // Without XACT_ABORT a failing statement is undone alone and the batch goes on; with it,
@@ -207,7 +195,7 @@ private slots:
                 QCOMPARE(error->errorNumber, errorNumber);
         }
         const Reply rows = run(QStringLiteral("select * from k"));
-        QCOMPARE(render(std::get<BatchReply>(rows).resultSets.front()), rowsAfter);
+        QCOMPARE(renderRows(std::get<BatchReply>(rows).resultSets.front()), rowsAfter);
     }
 
     // Parsing fails before anything runs, so nothing of a batch with a syntax error is done,
@@ -217,7 +205,7 @@ private slots:
             run(QStringLiteral("insert into k values('z',1)\rMERGE k USING k ON 1=1"));
         QVERIFY(std::holds_alternative<ErrorReply>(refused));
         const Reply after = run(QStringLiteral("select count(*) from k where code='z'"));
-        QCOMPARE(render(std::get<BatchReply>(after).resultSets.front()), QStringLiteral("0"));
+        QCOMPARE(renderRows(std::get<BatchReply>(after).resultSets.front()), QStringLiteral("0"));
     }
 };
 

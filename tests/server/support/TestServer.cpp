@@ -142,4 +142,15 @@ Value TestServer::scalar(const QString &text) {
     return packet.rows[0][0];
 }
 
+QString renderRows(const DataPacket &packet) {
+    QStringList lines;
+    for (const Row &row : packet.rows) {
+        QStringList cells;
+        for (const Value &v : row)
+            cells << v.toDisplayString();
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace tvk::test

@@ -58,4 +58,8 @@ private:
     mutable QByteArray m_log;
 };
 
+// A result set's rows as text: rows joined by "\n", values by "\t", in their display form
+// (NULL, money with its shortest decimals, datetimes as yyyy-MM-dd hh:mm:ss.zzz).
+QString renderRows(const protocol::DataPacket &packet);
+
 } // namespace tvk::test
