@@ -124,7 +124,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     try {
-        SqliteStore store(SqliteOptions{config->storePath(), config->synchronousFull});
+        SqliteOptions storeOptions;
+        storeOptions.path = config->storePath();
+        storeOptions.synchronousFull = config->synchronousFull;
+        SqliteStore store(storeOptions);
         tsql::EngineEnvironment environment([&store] { return store.connect(); },
                                             engineSettings(*config), standardProcedures());
         if (config->init)

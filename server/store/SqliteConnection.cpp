@@ -58,6 +58,8 @@ QString displayTable(const QString &storeName) {
 
 SqliteConnection::SqliteConnection(const SqliteOptions &options)
     : m_synchronousFull(options.synchronousFull)
+    , m_busyTimeoutMs(options.busyTimeoutMs)
+    , m_writeQueue(options.writeQueue)
     , m_cacheKiB(options.cacheKiB) {
     const QByteArray path = QFile::encodeName(options.path);
     const int rc = sqlite3_open_v2(path.constData(), &m_db,
@@ -90,6 +92,7 @@ SqliteConnection::~SqliteConnection() {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
     }
+    releaseWriteQueue();
 }
 
 void SqliteConnection::exec(const QString &sql) {
@@ -116,16 +119,33 @@ void SqliteConnection::setBulkLoad(bool on) {
 }
 
 void SqliteConnection::beginWrite() {
+    if (m_writeQueue && !m_inWriteQueue) {
+        if (!m_writeQueue->try_lock_for(std::chrono::milliseconds(m_busyTimeoutMs)))
+            throw TsqlError(TsqlError::LockTimeout,
+                            QStringLiteral("Lock request time out period exceeded: the database "
+                                           "was busy with other sessions' work; the statement "
+                                           "was not run. Try again."));
+        m_inWriteQueue = true;
+    }
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteConnection::commit() {
     exec(QStringLiteral("COMMIT"));
+    releaseWriteQueue();
 }
 
 void SqliteConnection::rollback() {
     if (!sqlite3_get_autocommit(m_db))
         exec(QStringLiteral("ROLLBACK"));
+    releaseWriteQueue();
+}
+
+void SqliteConnection::releaseWriteQueue() {
+    if (m_inWriteQueue) {
+        m_inWriteQueue = false;
+        m_writeQueue->unlock();
+    }
 }
 
 bool SqliteConnection::inTransaction() const {
@@ -426,7 +446,10 @@ void SqliteConnection::backupTo(const QString &path) {
     }
 }
 
-void SqliteConnection::throwError(int rc, const QString &context) const {
+void SqliteConnection::throwError(int rc, const QString &context) {
+    // When SQLite gave up the transaction on its own (a disk error), the next writer may go.
+    if (m_db && sqlite3_get_autocommit(m_db))
+        releaseWriteQueue();
     const QString message = context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context;
     // Errors raised by our own SQL functions carry their T-SQL number.
     if (message.startsWith(QLatin1String("TSQL"))) {

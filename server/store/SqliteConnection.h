@@ -51,10 +51,14 @@ private:
     sqlite3_stmt *prepare(const QString &sql);
     void bind(sqlite3_stmt *stmt, const std::vector<Value> &parameters);
     Value readColumn(sqlite3_stmt *stmt, int column, const SqlType &type) const;
-    [[noreturn]] void throwError(int rc, const QString &context = {}) const;
+    [[noreturn]] void throwError(int rc, const QString &context = {});
+    void releaseWriteQueue();
 
     sqlite3 *m_db = nullptr;
     bool m_synchronousFull = true;
+    int m_busyTimeoutMs = 15000;
+    std::shared_ptr<std::timed_mutex> m_writeQueue;
+    bool m_inWriteQueue = false;
     int m_cacheKiB = 4096;
     SqliteFunctionState m_functionState;
     // Prepared statements by SQL text, most recently used first.

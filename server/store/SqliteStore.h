@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace tvk::server {
 
@@ -14,6 +15,9 @@ struct SqliteOptions {
     // so a client hears "busy" from the server rather than a timeout of its own.
     int busyTimeoutMs = 15000;
     int cacheKiB = 4096; // page cache per connection
+    // Writers of one server queue here before they take the store's write lock, so a writer
+    // is woken the moment the one before it commits instead of polling for the lock.
+    std::shared_ptr<std::timed_mutex> writeQueue;
 };
 
 // The embedded SQLite store: one file in WAL mode, one connection per session. Readers never

@@ -464,16 +464,28 @@ public:
                 m_parameters[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 return m_dialect.parameter(i + 1);
         }
-        m_parameters.push_back({kind, name, type});
+        m_parameters.push_back({kind, name, type, Value()});
         return m_dialect.parameter(int(m_parameters.size()));
     }
+
+    // A constant goes to the store as a bound parameter, so statements that differ only in
+    // their values share one prepared statement (a lookup by card number, a page of a
+    // query). NULL stays in the text; beyond a few thousand constants (a long VALUES list)
+    // the rest are written inline.
+    QString constantSql(const Value &value, const SqlType &type) {
+        if (value.isNull() || m_parameters.size() >= MaxBoundConstants)
+            return m_dialect.constant(value, type);
+        m_parameters.push_back({ParameterRef::Kind::Constant, QString(), type, value});
+        return m_dialect.parameter(int(m_parameters.size()));
+    }
+    static constexpr std::size_t MaxBoundConstants = 2000;
 
     // ---- conversions ----
 
     Emitted convert(Emitted e, const SqlType &to, bool lossy = true) {
         if (to.isUnknown() || e.type.isUnknown()) {
             if (e.constant && !to.isUnknown())
-                e.sql = m_dialect.constant(*e.constant, to);
+                e.sql = constantSql(*e.constant, to);
             e.type = to.isUnknown() ? e.type : to;
             return e;
         }
@@ -482,7 +494,7 @@ public:
             Emitted out;
             out.constant = v;
             out.type = to;
-            out.sql = m_dialect.constant(*v, to);
+            out.sql = constantSql(*v, to);
             return out;
         }
         // Implicit conversions never cut text: a value too wide for a column is refused by
@@ -513,7 +525,7 @@ public:
                 return false;
             constant.constant = v;
             constant.type = other.type;
-            constant.sql = m_dialect.constant(*v, other.type);
+            constant.sql = constantSql(*v, other.type);
             return true;
         };
         if (tryConstant(b, a) || tryConstant(a, b))
@@ -587,7 +599,7 @@ public:
             break;
         }
         }
-        e.sql = m_dialect.constant(*e.constant, e.type);
+        e.sql = constantSql(*e.constant, e.type);
         return e;
     }
 
@@ -714,7 +726,7 @@ public:
                 if (e.constant) {
                     if (e.type == SqlType::bigint() && e.constant->asInteger() >= -2147483648LL)
                         e.type = SqlType::integer();
-                    e.sql = m_dialect.constant(*e.constant, e.type);
+                    e.sql = constantSql(*e.constant, e.type);
                     return e;
                 }
             }
@@ -731,7 +743,7 @@ public:
             if (a.constant && b.constant && !a.constant->isNull() && !b.constant->isNull()) {
                 e.constant = Value::text(a.constant->asText() + b.constant->asText());
                 e.type = textTypeOf(e.constant->asText(), a.type.isUnicode() || b.type.isUnicode());
-                e.sql = m_dialect.constant(*e.constant, e.type);
+                e.sql = constantSql(*e.constant, e.type);
                 return e;
             }
             e.type = SqlType(
@@ -968,7 +980,7 @@ public:
             arity(0, 0);
             e.constant = Value::text(m_context.databaseNames().nameOf(m_context.currentDatabase()));
             e.type = SqlType(Kind::NVarChar, 128);
-            e.sql = m_dialect.constant(*e.constant, e.type);
+            e.sql = constantSql(*e.constant, e.type);
             return e;
         }
         if (name == u"isnull" || name == u"coalesce") {
@@ -1155,7 +1167,7 @@ public:
         e.type = type;
         e.constant = Value::text(type.isUnicode() ? text.left(type.length())
                                                   : gbkPrefix(text, type.length()).toString());
-        e.sql = m_dialect.constant(*e.constant, type);
+        e.sql = constantSql(*e.constant, type);
         return e;
     }
 
@@ -1577,7 +1589,7 @@ public:
                 if (column.type.isFixedChar() && length < width)
                     text += QString(width - length, u' ');
             }
-            return m_dialect.constant(Value::text(text), column.type);
+            return constantSql(Value::text(text), column.type);
         }
         if (converted.constant)
             return converted.sql;

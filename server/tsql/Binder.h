@@ -20,12 +20,14 @@ struct ResultColumn {
     bool hasDefault = false; // the table column has a default
 };
 
-// A value the statement takes at run time: a variable's or a system variable's value.
+// A value the statement takes when it runs: a variable's or a system variable's value, or a
+// constant of the statement text.
 struct ParameterRef {
-    enum class Kind { Variable, SystemVariable };
+    enum class Kind { Variable, SystemVariable, Constant };
     Kind kind = Kind::Variable;
-    QString name; // "@RC", "@@error"
+    QString name; // "@RC", "@@error"; empty for a constant
     SqlType type;
+    Value value; // a constant's value
 };
 
 // The store SQL of one statement and what is needed to run it.

@@ -356,6 +356,10 @@ std::vector<Value> SqlSession::parameterValues(const BoundStatement &bound) cons
     std::vector<Value> values;
     values.reserve(bound.parameters.size());
     for (const ParameterRef &p : bound.parameters) {
+        if (p.kind == ParameterRef::Kind::Constant) {
+            values.push_back(p.value);
+            continue;
+        }
         if (p.kind == ParameterRef::Kind::Variable) {
             const SessionVariable *v = findVariable(p.name);
             values.push_back(v ? v->value : Value::null());
