@@ -118,27 +118,47 @@ void SqliteConnection::setBulkLoad(bool on) {
     }
 }
 
+void SqliteConnection::enterWriteQueue() {
+    if (!m_writeQueue || m_inWriteQueue)
+        return;
+    if (!m_writeQueue->try_lock_for(std::chrono::milliseconds(m_busyTimeoutMs)))
+        throw TsqlError(TsqlError::LockTimeout,
+                        QStringLiteral("Lock request time out period exceeded: the database was "
+                                       "busy with other sessions' work; the statement was not "
+                                       "run. Try again."));
+    m_inWriteQueue = true;
+}
+
 void SqliteConnection::beginWrite() {
-    if (m_writeQueue && !m_inWriteQueue) {
-        if (!m_writeQueue->try_lock_for(std::chrono::milliseconds(m_busyTimeoutMs)))
-            throw TsqlError(TsqlError::LockTimeout,
-                            QStringLiteral("Lock request time out period exceeded: the database "
-                                           "was busy with other sessions' work; the statement "
-                                           "was not run. Try again."));
-        m_inWriteQueue = true;
+    enterWriteQueue();
+    control(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::writeAlone(const std::function<void()> &fn) {
+    enterWriteQueue();
+    try {
+        fn();
+    } catch (...) {
+        releaseWriteQueue();
+        throw;
     }
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    releaseWriteQueue();
 }
 
 void SqliteConnection::commit() {
-    exec(QStringLiteral("COMMIT"));
+    control(QStringLiteral("COMMIT"));
     releaseWriteQueue();
 }
 
 void SqliteConnection::rollback() {
     if (!sqlite3_get_autocommit(m_db))
-        exec(QStringLiteral("ROLLBACK"));
+        control(QStringLiteral("ROLLBACK"));
     releaseWriteQueue();
+}
+
+void SqliteConnection::control(const QString &sql) {
+    // Prepared once and kept: these run around every write.
+    run(sql, {}, {}, 0);
 }
 
 void SqliteConnection::releaseWriteQueue() {

@@ -20,6 +20,7 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     void beginWrite() override;
+    void writeAlone(const std::function<void()> &fn) override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -52,7 +53,9 @@ private:
     void bind(sqlite3_stmt *stmt, const std::vector<Value> &parameters);
     Value readColumn(sqlite3_stmt *stmt, int column, const SqlType &type) const;
     [[noreturn]] void throwError(int rc, const QString &context = {});
+    void enterWriteQueue();
     void releaseWriteQueue();
+    void control(const QString &sql);
 
     sqlite3 *m_db = nullptr;
     bool m_synchronousFull = true;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tvk::server {
@@ -30,6 +31,9 @@ public:
     // Writes take the store's write lock up front, so a transaction never fails half-way
     // for another session's sake; waits for the lock are bounded by the busy timeout.
     virtual void beginWrite() = 0;
+    // Runs fn, which writes with one statement, with the write lock held; the statement
+    // commits on its own (no transaction of ours around it).
+    virtual void writeAlone(const std::function<void()> &fn) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

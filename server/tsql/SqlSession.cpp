@@ -443,17 +443,22 @@ void SqlSession::runWrite(const BoundStatement &bound, BatchOutcome &outcome) {
                               bound.sql.startsWith(QLatin1String("INSERT")) &&
                               !m_environment.settings().initialOperatorPassword.isEmpty();
     server::StoreResult result;
-    withWriteLock([&] {
-        std::int64_t previousMax = 0;
-        if (newOperators) {
-            const ResultSet max = query(QStringLiteral("select max(operatorid) from operator"));
-            if (!max.rows.empty() && !max.rows[0][0].isNull())
-                previousMax = max.rows[0][0].asInteger();
-        }
-        result = runBound(bound, -1);
-        if (newOperators)
-            afterInsert(bound, previousMax);
-    });
+    if (!newOperators && m_tranCount == 0 && !m_store->inTransaction()) {
+        // One statement on its own commits by itself: no transaction statements around it.
+        m_store->writeAlone([&] { result = runBound(bound, -1); });
+    } else {
+        withWriteLock([&] {
+            std::int64_t previousMax = 0;
+            if (newOperators) {
+                const ResultSet max = query(QStringLiteral("select max(operatorid) from operator"));
+                if (!max.rows.empty() && !max.rows[0][0].isNull())
+                    previousMax = max.rows[0][0].asInteger();
+            }
+            result = runBound(bound, -1);
+            if (newOperators)
+                afterInsert(bound, previousMax);
+        });
+    }
     outcome.rowsAffected += result.rowsAffected;
     m_rowCount = result.rowsAffected;
     if (target && target->identityColumn() >= 0 && bound.sql.startsWith(QLatin1String("INSERT")) &&
@@ -765,6 +770,40 @@ std::shared_ptr<const Batch> SqlSession::parseCached(const QString &text) {
     return batch;
 }
 
+const BoundStatement &SqlSession::bindCached(const QString &text, const Statement &statement) {
+    // Procedures and providers run the same texts over and over: bind each once per catalog,
+    // current database and kinds of variables.
+    QString key = text;
+    key += QStringLiteral("|%1").arg(int(m_database));
+    for (const SessionVariable &v : m_variables)
+        key += QStringLiteral("|%1").arg(int(v.type.kind()));
+    auto it = m_bindCache.find(key);
+    if (it != m_bindCache.end() && it->catalog == m_catalog)
+        return it->bound;
+    Binder binder(*this, dialectFor(*m_store));
+    BoundStatement bound;
+    switch (statement.kind) {
+    case StatementKind::Select:
+        bound = binder.select(statement.as<SelectStatement>());
+        break;
+    case StatementKind::Insert:
+        bound = binder.insert(statement.as<InsertStatement>());
+        break;
+    case StatementKind::Update:
+        bound = binder.update(statement.as<UpdateStatement>());
+        break;
+    case StatementKind::Delete:
+        bound = binder.remove(statement.as<DeleteStatement>());
+        break;
+    default:
+        throw TsqlError(TsqlError::ServerError,
+                        QStringLiteral("Only queries and writes are bound ahead: %1").arg(text));
+    }
+    if (m_bindCache.size() > 512)
+        m_bindCache.clear();
+    return m_bindCache.insert(key, CachedBinding{m_catalog, std::move(bound)})->bound;
+}
+
 ResultSet SqlSession::query(const QString &text, const Variables &variables, std::int64_t maxRows) {
     const auto batch = parseCached(text);
     const Statement &statement = *batch->statements[0];
@@ -777,8 +816,7 @@ ResultSet SqlSession::query(const QString &text, const Variables &variables, std
     for (const auto &[name, value] : variables)
         m_variables.push_back({name, typeOfValue(value), value});
     startStatement();
-    const BoundStatement bound =
-        Binder(*this, dialectFor(*m_store)).select(statement.as<SelectStatement>());
+    const BoundStatement &bound = bindCached(text, statement);
     server::StoreResult result = runBound(bound, maxRows);
     ResultSet set;
     set.columns = bound.columns;
@@ -797,7 +835,19 @@ std::int64_t SqlSession::execute(const QString &text, const Variables &variables
         m_variables.push_back({name, typeOfValue(value), value});
     startStatement();
     BatchOutcome outcome;
-    dispatch(statement, outcome, -1);
+    switch (statement.kind) {
+    case StatementKind::Insert:
+    case StatementKind::Update:
+    case StatementKind::Delete: {
+        // Copied: runWrite may bind other statements (the new operator's password).
+        const BoundStatement bound = bindCached(text, statement);
+        runWrite(bound, outcome);
+        break;
+    }
+    default:
+        dispatch(statement, outcome, -1);
+        break;
+    }
     return outcome.rowsAffected;
 }
 

@@ -144,6 +144,7 @@ private:
     const SessionVariable *findVariable(const QString &name) const;
     void startStatement();
     std::shared_ptr<const Batch> parseCached(const QString &text);
+    const BoundStatement &bindCached(const QString &text, const Statement &statement);
     void callProcedure(const ProcedureDef &procedure, std::vector<Value> &arguments,
                        const std::vector<bool> &outputs, int &status);
 
@@ -163,6 +164,11 @@ private:
     SqlDateTime m_statementTime;
     int m_savepointCounter = 0;
     QHash<QString, std::shared_ptr<const Batch>> m_parseCache;
+    struct CachedBinding {
+        server::CatalogSnapshot catalog; // keeps the tables the binding points at alive
+        BoundStatement bound;
+    };
+    QHash<QString, CachedBinding> m_bindCache;
 };
 
 } // namespace tvk::tsql
