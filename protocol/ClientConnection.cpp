@@ -161,16 +161,22 @@ ReplyEnvelope ClientConnection::receiveReply() {
 
 bool ClientConnection::writeAll(const QByteArray &bytes, QString *problem) {
     const QDeadlineTimer deadline(m_options.timeout);
+    // A server that went away shows as a remote close: say so in the words reads use.
+    const auto sendFailure = [&] {
+        return m_socket->error() == QAbstractSocket::RemoteHostClosedError
+                   ? describeLostConnection()
+                   : QStringLiteral("could not send to the server: %1")
+                         .arg(m_socket->errorString());
+    };
     if (m_socket->write(bytes) != bytes.size()) {
-        *problem = QStringLiteral("could not send to the server: %1").arg(m_socket->errorString());
+        *problem = sendFailure();
         return false;
     }
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(remainingMs(deadline))) {
             *problem = deadline.hasExpired() ? QStringLiteral("the server took no data within %1")
                                                    .arg(durationText(m_options.timeout))
-                                             : QStringLiteral("could not send to the server: %1")
-                                                   .arg(m_socket->errorString());
+                                             : sendFailure();
             return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,9 @@ struct ReconcileError {
     protocol::ChangeKind kind = protocol::ChangeKind::Modify;
     QString message;
     int errorNumber = 0;
-    std::vector<Value> values;      // the row as sent (all fields); Correct edits these
-    std::vector<Value> original;    // the row as it was read
-    std::vector<bool> changed;      // which fields the change set
+    std::vector<Value> values;   // the row as sent (all fields); Correct edits these
+    std::vector<Value> original; // the row as it was read
+    std::vector<bool> changed;   // which fields the change set
     std::optional<std::vector<Value>> conflicting; // the server's current row, when known
 };
 
@@ -89,9 +90,9 @@ public:
     std::int64_t execute();
 
     // ---- data packets ----
-    protocol::DataPacket data() const; // fields and the current (visible) rows
+    protocol::DataPacket data() const;                // fields and the current (visible) rows
     void setData(const protocol::DataPacket &packet); // replaces everything and opens
-    void emptyDataSet();                                // drops every row (no change log)
+    void emptyDataSet();                              // drops every row (no change log)
 
     // ---- cursor ----
     int recordCount() const { return int(m_view.size()); }
@@ -109,7 +110,7 @@ public:
 
     // ---- fields and values of the current row ----
     const std::vector<FieldDef> &fields() const { return m_fields; }
-    int fieldIndex(const QString &name) const; // case-insensitive; -1 when missing
+    int fieldIndex(const QString &name) const;        // case-insensitive; -1 when missing
     const FieldDef &field(const QString &name) const; // throws when missing
     Value value(const QString &field) const;
     Value value(int field) const;
@@ -145,26 +146,64 @@ public:
 
 signals:
     void stateChanged(tvk::client::DataSetState state);
-    void dataReset();                // fields or rows replaced (open, close, refresh, copy)
-    void currentChanged(int recNo);  // the cursor moved (also to another master key's rows)
-    void rowChanged(int recNo);      // values of a visible row changed
+    void dataReset();                        // fields or rows replaced (open, close, refresh, copy)
+    void currentChanged(int recNo);          // the cursor moved (also to another master key's rows)
+    void rowChanged(int recNo);              // values of a visible row changed
     void fieldChanged(const QString &field); // a field of the edited row was set
 
 private:
     struct Record;
+    using RecordId = std::uint64_t;
+
+    // opening and loading
+    void requireConnection() const;
+    protocol::OpenRequest openRequest(const std::optional<Value> &detailKey) const;
+    std::optional<Value> fetchKey() const;
     void loadPacket(const protocol::DataPacket &packet, bool append);
-    void rebuildView(std::optional<int> keepRecord = std::nullopt);
-    void fetchDetailRows();
-    void onMasterMoved();
-    void setState(DataSetState state);
+    std::vector<FieldDef> fieldsOf(const protocol::DataPacket &packet) const;
+    std::vector<Value> rowInFieldOrder(const protocol::DataPacket &packet,
+                                       const protocol::Row &row) const;
+    void activate();
+
+    // the visible rows and the cursor
+    void rebuildView(std::optional<RecordId> keepRecord = std::nullopt);
+    bool isVisible(const Record &record, const std::optional<Value> &masterKey,
+                   int detailColumn) const;
+    bool precedes(const Record &a, const Record &b, const std::vector<int> &indexColumns) const;
+    int viewPosition(RecordId id) const;
+    std::optional<RecordId> currentId() const;
+    std::optional<RecordId> recordWithKey(const std::vector<Value> &keyValues) const;
+    std::vector<Value> keyValues(const Record &record) const;
     void setCursor(int recNo);
+    void announceReset();
+    void announceMove();
+
+    // master/detail
+    std::optional<Value> masterKey() const;
+    bool isFetched(const Value &key) const;
+    void fetchDetailRows(const Value &key);
+    void onMasterMoved();
+
+    // editing
+    void setState(DataSetState state);
+    void checkBrowseMode();
     Record &currentRecord();
     const Record &currentRecord() const;
+    const std::vector<Value> &currentValues() const;
     void requireActive() const;
     void requireEditing(const char *what) const;
-    void detailKeyChanged();
+    void requireValues() const;
+    void markChanged(Record &record);
+    void dropEdit();
+
+    // the change log
+    std::vector<int> pendingRecords() const;
     protocol::Change changeOf(const Record &record) const;
+    ReconcileError reconcileErrorOf(const Record &record, const protocol::ApplyError &error) const;
+    void acceptChange(Record &record);
+    void undoChange(Record &record);
     void resolve(Record &record, ReconcileAction action, const ReconcileError &error);
+    void eraseDiscarded();
 
     QString m_provider;
     QString m_commandText;
@@ -177,11 +216,13 @@ private:
     QStringList m_indexFields;
     bool m_indexCaseInsensitive = false;
 
-    ClientDataSet *m_master = nullptr;
+    QPointer<ClientDataSet> m_master;
     QString m_masterField;
     QString m_detailField;
     QString m_detailParam;
     std::vector<Value> m_fetchedKeys;
+    std::optional<Value> m_shownKey; // the master key whose rows the view shows
+    std::vector<QPointer<ClientDataSet>> m_details;
 
     std::vector<Record> m_records; // everything held, deleted ones included
     std::vector<int> m_view;       // indexes into m_records of the visible rows, in order
@@ -191,6 +232,9 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     std::optional<std::vector<Value>> m_editBuffer; // values being edited
     int m_insertedRecord = -1; // the record appended by append(), until post/cancel
+    std::optional<RecordId> m_recordBeforeInsert;
+    RecordId m_lastRecordId = 0;
+    std::uint64_t m_lastChange = 0; // orders the change log
 };
 
 } // namespace tvk::client

@@ -11,7 +11,9 @@ namespace tvk::client {
 class ClientError : public std::exception {
 public:
     explicit ClientError(QString message, int errorNumber = 0)
-        : m_message(std::move(message)), m_errorNumber(errorNumber), m_utf8(m_message.toUtf8()) {}
+        : m_message(std::move(message))
+        , m_errorNumber(errorNumber)
+        , m_utf8(m_message.toUtf8()) {}
     const QString &message() const { return m_message; }
     int errorNumber() const { return m_errorNumber; } // the server's T-SQL number, when known
     const char *what() const noexcept override { return m_utf8.constData(); }

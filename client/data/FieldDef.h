@@ -28,7 +28,8 @@ struct FieldDef {
 
     QString name;
     Kind kind = Kind::Unknown;
-    int size = 0; // width of string fields
+    int size = 0;      // width of string fields
+    bool wide = false; // nvarchar, nchar: the width counts characters, else GBK bytes
     bool required = false;
     bool readOnly = false;
     bool key = false;
@@ -36,8 +37,9 @@ struct FieldDef {
     QString displayFormat; // numbers: "￥,0.00;-￥,0.00", "0.00"; datetimes: "yyyy-MM-dd"
     bool visible = true;
 
-    // From the server's field metadata.
+    // From the server's field metadata, and back (for data packets copied between sets).
     static FieldDef fromFieldInfo(const protocol::FieldInfo &info);
+    protocol::FieldInfo toFieldInfo() const;
     // The value kind this field holds.
     Value::Type valueType() const;
     QString label() const { return displayLabel.isEmpty() ? name : displayLabel; }
@@ -46,7 +48,7 @@ struct FieldDef {
     QString displayText(const Value &value) const;
     QString editText(const Value &value) const;
     // The value of typed text; nullopt when the text does not fit the field ("abc" for an
-    // integer). An empty text is NULL.
+    // integer, a text wider than the field). An empty text is NULL.
     std::optional<Value> parseText(const QString &text) const;
     // A value converted to this field's kind (an integer for a money field, a padded text
     // for a fixed-width string); nullopt when it cannot be.

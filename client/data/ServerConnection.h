@@ -29,6 +29,9 @@ public:
     void setPort(quint16 port) { m_port = port; }
     // Called right before each connection attempt.
     std::function<void(ServerConnection &)> beforeConnect;
+    // Called with every request right before it is sent (diagnostics, tests that count the
+    // requests a screen causes).
+    std::function<void(const protocol::Request &)> onRequest;
 
     // Connects when not connected (running beforeConnect first); throws ClientError.
     void open();

@@ -75,6 +75,12 @@ public:
     std::int64_t execute(const QString &sql);
 
 private:
+    void createDataSets();
+    void linkDataSets();
+    void installHandlers();
+    void openAtStart();
+    QString localAddress() const;
+
     UserPrompts &m_prompts;
     Options m_options;
     ServerConnection m_connection;

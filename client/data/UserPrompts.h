@@ -15,7 +15,8 @@ public:
     // A message box with the text as it stands.
     virtual void showMessage(const QString &text) = 0;
     // A Yes/No question; the caption is "确定" unless said otherwise. True for Yes.
-    virtual bool askYesNo(const QString &question, const QString &caption = QStringLiteral("确定")) = 0;
+    virtual bool askYesNo(const QString &question,
+                          const QString &caption = QStringLiteral("确定")) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                             const QString &initial) = 0;

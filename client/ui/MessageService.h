@@ -18,9 +18,13 @@ namespace tvk::client {
 // answers it was told to give, so no test blocks in a nested event loop.
 class MessageService : public UserPrompts {
 public:
+    // A service that is destroyed while installed uninstalls itself.
+    ~MessageService() override;
+
     // The one service the client uses; never null once the application started.
     static MessageService &instance();
     static void install(MessageService *service); // takes no ownership
+    static bool isInstalled();
 
     // A file to open or save; nullopt when cancelled. filter: "BitMap files (*.bmp)|*.bmp".
     virtual std::optional<QString> openFileName(const QString &caption, const QString &filter) = 0;

@@ -1,0 +1,166 @@
+#include "ScreenshotRenderer.h"
+
+#include "AppSettings.h"
+#include "ClientError.h"
+#include "MessageService.h"
+#include "ServerConnection.h"
+#include "SqlLiteral.h"
+#include "TDataModule12.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm36.h"
+#include "TReconcileErrorForm.h"
+#include "Workstation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextStream>
+
+namespace tvk::client {
+
+namespace {
+
+// The main window is maximised on a real desktop; the picture shows it at a common size.
+const QSize MainWindowSize(1024, 768);
+
+// The window's frame belongs to the window manager and is not in a grab; a plain title bar
+// drawn above the contents shows the caption, which is part of what a window looks like.
+QImage withTitleBar(const QPixmap &contents, const QString &title) {
+    constexpr int BarHeight = 30;
+    QImage image(contents.width(), contents.height() + BarHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient bar(0, 0, 0, BarHeight);
+    bar.setColorAt(0, QColor(58, 110, 190));
+    bar.setColorAt(1, QColor(36, 80, 150));
+    painter.fillRect(0, 0, image.width(), BarHeight, bar);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, image.width() - 50, BarHeight), Qt::AlignVCenter, title);
+    painter.drawText(QRect(image.width() - BarHeight, 0, BarHeight, BarHeight), Qt::AlignCenter,
+                     QStringLiteral("✕"));
+    painter.drawPixmap(0, BarHeight, contents);
+    return image;
+}
+
+void complain(const QString &text) {
+    QTextStream(stderr) << "screenshots: " << text << Qt::endl;
+}
+
+// The data module, connected to the server the settings name; nothing is asked.
+std::unique_ptr<TDataModule12> connectDataModule(const AppSettings &settings,
+                                                 MessageService &messages) {
+    TDataModule12::Options options;
+    options.beforeConnect = [&settings](ServerConnection &connection) {
+        connection.setHost(settings.serverAddress().value_or(QStringLiteral("127.0.0.1")));
+        connection.setPort(settings.serverPort());
+    };
+    options.localAddress = &Workstation::localAddress;
+    return std::make_unique<TDataModule12>(messages, options);
+}
+
+// Another session renames the class behind the data set's back, as a second counter would.
+void renameBehindTheDataSet(const AppSettings &settings, const Value &genus) {
+    ServerConnection other;
+    other.setHost(settings.serverAddress().value_or(QStringLiteral("127.0.0.1")));
+    other.setPort(settings.serverPort());
+    protocol::ExecuteRequest rename;
+    rename.provider = QStringLiteral("DataSetProvider2");
+    rename.commandText = QStringLiteral("update classtab set classname = %1 where genus = %2")
+                             .arg(SqlLiteral::text(QStringLiteral("基本频道(另一柜台改)")),
+                                  SqlLiteral::integer(genus.asInteger()));
+    other.execute(rename);
+}
+
+} // namespace
+
+ScreenshotRenderer::ScreenshotRenderer(QString folder)
+    : m_folder(std::move(folder)) {}
+
+bool ScreenshotRenderer::renderAll(AppSettings &settings, MessageService &messages) {
+    if (!QDir().mkpath(m_folder)) {
+        complain(QStringLiteral("cannot create %1").arg(m_folder));
+        return false;
+    }
+    std::unique_ptr<TDataModule12> dataModule;
+    try {
+        dataModule = connectDataModule(settings, messages);
+    } catch (const ClientError &error) {
+        complain(QStringLiteral("cannot reach the server: %1").arg(error.message()));
+        return false;
+    }
+    const bool allWritten = renderSplash() && renderServerAddressDialog(settings) &&
+                            renderMainWindow() && renderReconcileErrorForm(*dataModule, settings);
+    for (const QString &file : std::as_const(m_written))
+        QTextStream(stdout) << file << Qt::endl;
+    return allWritten;
+}
+
+bool ScreenshotRenderer::renderSplash() {
+    TForm36 splash;
+    return save(splash, QStringLiteral("TForm36"));
+}
+
+bool ScreenshotRenderer::renderServerAddressDialog(AppSettings &settings) {
+    TForm14 dialog(settings);
+    return save(dialog, QStringLiteral("TForm14"));
+}
+
+bool ScreenshotRenderer::renderMainWindow() {
+    TForm1 mainWindow;
+    mainWindow.resize(MainWindowSize);
+    return save(mainWindow, QStringLiteral("TForm1"));
+}
+
+// A real conflict: the class list is read, another session renames a class, this one
+// renames it too and sends its change; the server refuses it and reports its current row.
+bool ScreenshotRenderer::renderReconcileErrorForm(TDataModule12 &dataModule,
+                                                  const AppSettings &settings) {
+    ClientDataSet &classes = *dataModule.CDSClasstab;
+    try {
+        classes.first();
+        renameBehindTheDataSet(settings, classes.value(QStringLiteral("genus")));
+        classes.edit();
+        classes.setText(QStringLiteral("classname"), QStringLiteral("基本频道(本柜台改)"));
+        classes.post();
+        bool rendered = false;
+        classes.onReconcileError = [&](ClientDataSet &dataSet, ReconcileError &error) {
+            rendered = renderReconcileErrorForm(dataSet, error);
+            return ReconcileAction::Cancel;
+        };
+        classes.applyUpdates(0);
+        if (!rendered)
+            complain(QStringLiteral("the server took the change; no update error to show"));
+        return rendered;
+    } catch (const ClientError &error) {
+        complain(QStringLiteral("no update error to show: %1").arg(error.message()));
+        return false;
+    }
+}
+
+bool ScreenshotRenderer::renderReconcileErrorForm(ClientDataSet &dataSet, ReconcileError &error) {
+    TReconcileErrorForm form(dataSet, error);
+    return save(form, QStringLiteral("TReconcileErrorForm"));
+}
+
+bool ScreenshotRenderer::save(QWidget &window, const QString &className) {
+    window.show();
+    QApplication::processEvents();
+    const QString file = QDir(m_folder).filePath(className + QStringLiteral(".png"));
+    const QPixmap contents = window.grab();
+    const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
+    const QImage image = framed ? withTitleBar(contents, window.windowTitle()) : contents.toImage();
+    if (!image.save(file)) {
+        complain(QStringLiteral("cannot write %1").arg(file));
+        return false;
+    }
+    window.hide();
+    m_written << file;
+    return true;
+}
+
+} // namespace tvk::client

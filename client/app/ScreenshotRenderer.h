@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tvk::client {
+
+class AppSettings;
+class ClientDataSet;
+class MessageService;
+class TDataModule12;
+struct ReconcileError;
+
+// Renders every window of the client to a PNG file named after the window's class
+// (TForm36.png, ...) in one folder, for the documentation and for a look at the screens
+// without a display. It connects to the server the settings name, as the client does, so the
+// windows show that server's data; the update-error dialog shows a real conflict, made by
+// changing a row behind the data set's back.
+class ScreenshotRenderer {
+public:
+    explicit ScreenshotRenderer(QString folder);
+
+    // False when the server could not be reached or a window could not be written; says why
+    // on standard error.
+    bool renderAll(AppSettings &settings, MessageService &messages);
+    QStringList writtenFiles() const { return m_written; }
+
+private:
+    bool renderSplash();
+    bool renderServerAddressDialog(AppSettings &settings);
+    bool renderMainWindow();
+    bool renderReconcileErrorForm(TDataModule12 &dataModule, const AppSettings &settings);
+    bool renderReconcileErrorForm(ClientDataSet &dataSet, ReconcileError &error);
+    bool save(QWidget &window, const QString &className);
+
+    QString m_folder;
+    QStringList m_written;
+};
+
+} // namespace tvk::client
