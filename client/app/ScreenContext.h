@@ -1,0 +1,25 @@
+#pragma once
+
+namespace tvk::client {
+
+class AppSettings;
+class CurrentOperator;
+struct LoginState;
+class MessageService;
+class TDataModule12;
+class TForm1;
+
+// What a screen or dialog of the client works with: the shared data sets, the messages
+// service, the settings store, the operator logged in and the login state, and the main
+// window (to host screens, to post the close-screen message). Passed by reference; all of it
+// lives for the whole run.
+struct ScreenContext {
+    TDataModule12 &data;
+    MessageService &messages;
+    AppSettings &settings;
+    CurrentOperator &currentOperator;
+    LoginState &login;
+    TForm1 *mainWindow = nullptr; // null in tests of a single screen
+};
+
+} // namespace tvk::client
