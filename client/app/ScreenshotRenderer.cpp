@@ -2,19 +2,28 @@
 
 #include "AppSettings.h"
 #include "ClientError.h"
+#include "CurrentOperator.h"
+#include "LoginState.h"
 #include "MessageService.h"
+#include "ScreenContext.h"
 #include "ServerConnection.h"
 #include "SqlLiteral.h"
+#include "TAboutBox.h"
 #include "TDataModule12.h"
 #include "TForm1.h"
 #include "TForm14.h"
+#include "TForm27.h"
+#include "TForm28.h"
 #include "TForm36.h"
 #include "TReconcileErrorForm.h"
+#include "WorkArea.h"
 #include "Workstation.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTextStream>
 
@@ -27,7 +36,7 @@ const QSize MainWindowSize(1024, 768);
 
 // The window's frame belongs to the window manager and is not in a grab; a plain title bar
 // drawn above the contents shows the caption, which is part of what a window looks like.
-QImage withTitleBar(const QPixmap &contents, const QString &title) {
+QImage withTitleBar(const QPixmap &contents, const QString &title, bool closeBox) {
     constexpr int BarHeight = 30;
     QImage image(contents.width(), contents.height() + BarHeight, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -41,9 +50,51 @@ QImage withTitleBar(const QPixmap &contents, const QString &title) {
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRect(10, 0, image.width() - 50, BarHeight), Qt::AlignVCenter, title);
-    painter.drawText(QRect(image.width() - BarHeight, 0, BarHeight, BarHeight), Qt::AlignCenter,
-                     QStringLiteral("✕"));
+    if (closeBox)
+        painter.drawText(QRect(image.width() - BarHeight, 0, BarHeight, BarHeight), Qt::AlignCenter,
+                         QStringLiteral("✕"));
     painter.drawPixmap(0, BarHeight, contents);
+    return image;
+}
+
+// The first administrator of the server, as a login would set them; false when there is none.
+bool logInFirstAdministrator(TDataModule12 &dataModule, CurrentOperator &current) {
+    ClientDataSet &operators = *dataModule.CDSOperator;
+    const QString administrator = QStringLiteral("管理员");
+    if (!operators.locate(QStringLiteral("operatorlevel"), Value::text(administrator)))
+        return false;
+    current.set(operators.displayText(QStringLiteral("operatorname")), administrator,
+                operators.displayText(QStringLiteral("operatorid")));
+    return true;
+}
+
+QPixmap droppedDown(QMenu &menu) {
+    menu.ensurePolished();
+    menu.adjustSize();
+    return menu.grab();
+}
+
+QImage sideBySide(const std::vector<std::pair<QString, QPixmap>> &pictures) {
+    constexpr int Gap = 12;
+    constexpr int TitleHeight = 24;
+    int width = Gap;
+    int height = 0;
+    for (const auto &[title, picture] : pictures) {
+        width += picture.width() + Gap;
+        height = std::max(height, picture.height());
+    }
+    QImage image(width, TitleHeight + height + Gap, QImage::Format_RGB32);
+    image.fill(QColor(236, 233, 216));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    int x = Gap;
+    for (const auto &[title, picture] : pictures) {
+        painter.drawText(QRect(x, 0, picture.width(), TitleHeight), Qt::AlignCenter, title);
+        painter.drawPixmap(x, TitleHeight, picture);
+        x += picture.width() + Gap;
+    }
     return image;
 }
 
@@ -93,8 +144,18 @@ bool ScreenshotRenderer::renderAll(AppSettings &settings, MessageService &messag
         complain(QStringLiteral("cannot reach the server: %1").arg(error.message()));
         return false;
     }
-    const bool allWritten = renderSplash() && renderServerAddressDialog(settings) &&
-                            renderMainWindow() && renderReconcileErrorForm(*dataModule, settings);
+    CurrentOperator currentOperator;
+    LoginState login;
+    login.endProgram = [] {};
+    ScreenContext context{*dataModule, messages, settings, currentOperator, login, nullptr};
+    if (!logInFirstAdministrator(*dataModule, currentOperator)) {
+        complain(QStringLiteral("the server has no administrator to show as logged in"));
+        return false;
+    }
+    const bool allWritten =
+        renderSplash() && renderServerAddressDialog(settings) && renderLoginDialog(context) &&
+        renderMainWindow(context) && renderOperatorsScreen(context) && renderAboutBox() &&
+        renderPasswordDialog(context) && renderReconcileErrorForm(*dataModule, settings);
     for (const QString &file : std::as_const(m_written))
         QTextStream(stdout) << file << Qt::endl;
     return allWritten;
@@ -110,10 +171,51 @@ bool ScreenshotRenderer::renderServerAddressDialog(AppSettings &settings) {
     return save(dialog, QStringLiteral("TForm14"));
 }
 
-bool ScreenshotRenderer::renderMainWindow() {
-    TForm1 mainWindow;
+bool ScreenshotRenderer::renderLoginDialog(ScreenContext &context) {
+    TForm28 dialog(context);
+    return save(dialog, QStringLiteral("TForm28"));
+}
+
+bool ScreenshotRenderer::renderMainWindow(ScreenContext &context) {
+    TForm1 mainWindow(context);
     mainWindow.resize(MainWindowSize);
-    return save(mainWindow, QStringLiteral("TForm1"));
+    mainWindow.Timer1Timer();
+    return save(mainWindow, QStringLiteral("TForm1")) && renderMenus(mainWindow);
+}
+
+// The menus of the menu bar, then the login button's pop-up menu, side by side, each under
+// its title.
+bool ScreenshotRenderer::renderMenus(TForm1 &mainWindow) {
+    std::vector<std::pair<QString, QPixmap>> menus;
+    for (QAction *action : mainWindow.MainMenu1->actions())
+        menus.emplace_back(action->text().remove(u'&'), droppedDown(*action->menu()));
+    menus.emplace_back(QStringLiteral("PopupMenu1"), droppedDown(*mainWindow.PopupMenu1));
+    return save(sideBySide(menus), QStringLiteral("TForm1-menus"));
+}
+
+// The screen as the operator meets it: opened from the main window, hosted in its work area.
+bool ScreenshotRenderer::renderOperatorsScreen(ScreenContext &context) {
+    TForm1 mainWindow(context);
+    context.mainWindow = &mainWindow;
+    mainWindow.resize(MainWindowSize);
+    mainWindow.Timer1Timer();
+    mainWindow.O1Click();
+    const bool hosted = mainWindow.hostedScreen() != nullptr;
+    if (!hosted)
+        complain(QStringLiteral("operator management did not open"));
+    const bool written = hosted && save(mainWindow, QStringLiteral("TFrame22"));
+    context.mainWindow = nullptr;
+    return written;
+}
+
+bool ScreenshotRenderer::renderAboutBox() {
+    TAboutBox aboutBox;
+    return save(aboutBox, QStringLiteral("TAboutBox"));
+}
+
+bool ScreenshotRenderer::renderPasswordDialog(ScreenContext &context) {
+    TForm27 dialog(context);
+    return save(dialog, QStringLiteral("TForm27"));
 }
 
 // A real conflict: the class list is read, another session renames a class, this one
@@ -150,15 +252,23 @@ bool ScreenshotRenderer::renderReconcileErrorForm(ClientDataSet &dataSet, Reconc
 bool ScreenshotRenderer::save(QWidget &window, const QString &className) {
     window.show();
     QApplication::processEvents();
-    const QString file = QDir(m_folder).filePath(className + QStringLiteral(".png"));
     const QPixmap contents = window.grab();
-    const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
-    const QImage image = framed ? withTitleBar(contents, window.windowTitle()) : contents.toImage();
+    const Qt::WindowFlags flags = window.windowFlags();
+    const bool framed = !flags.testFlag(Qt::FramelessWindowHint);
+    const bool closeBox =
+        !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+    const QImage image =
+        framed ? withTitleBar(contents, window.windowTitle(), closeBox) : contents.toImage();
+    window.hide();
+    return save(image, className);
+}
+
+bool ScreenshotRenderer::save(const QImage &image, const QString &name) {
+    const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
     if (!image.save(file)) {
         complain(QStringLiteral("cannot write %1").arg(file));
         return false;
     }
-    window.hide();
     m_written << file;
     return true;
 }

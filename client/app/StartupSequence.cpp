@@ -2,8 +2,10 @@
 
 #include "AppSettings.h"
 #include "ClientError.h"
+#include "Login.h"
 #include "MessageService.h"
 #include "ProgramEnd.h"
+#include "ScreenContext.h"
 #include "TDataModule12.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -27,7 +29,9 @@ QString errorText(const std::exception &error) {
 StartupSequence::StartupSequence(AppSettings &settings, MessageService &messages, Options options)
     : m_settings(settings)
     , m_messages(messages)
-    , m_options(std::move(options)) {}
+    , m_options(std::move(options)) {
+    m_login.endProgram = [this] { endProgram(); };
+}
 
 StartupSequence::StartupSequence(AppSettings &settings, MessageService &messages)
     : StartupSequence(settings, messages, Options{QCoreApplication::applicationFilePath()}) {}
@@ -42,8 +46,9 @@ bool StartupSequence::run() {
         return false;
     }
     createWindows();
+    const bool loggedIn = logIn();
     closeSplash();
-    return true;
+    return loggedIn;
 }
 
 void StartupSequence::showSplash() {
@@ -117,10 +122,29 @@ void StartupSequence::askForAddressAndEnd() {
     throw ProgramEnd();
 }
 
+// The main window creates the about box with itself; the login and password dialogs are made
+// for each use (Login).
 void StartupSequence::createWindows() {
-    m_mainWindow = std::make_unique<TForm1>();
+    m_context = std::make_unique<ScreenContext>(
+        ScreenContext{*m_dataModule, m_messages, m_settings, m_currentOperator, m_login, nullptr});
+    m_mainWindow = std::make_unique<TForm1>(*m_context);
+    m_context->mainWindow = m_mainWindow.get();
     m_mainWindow->showMaximized();
     m_serverAddressDialog = std::make_unique<TForm14>(m_settings);
+}
+
+// The dialog closes only after a successful login; leaving it, or a third wrong password,
+// ends the program from inside it (endProgram).
+bool StartupSequence::logIn() {
+    Login::systemLogin(*m_context, m_mainWindow.get());
+    return !m_programEnds;
+}
+
+// Ends the program at once: before the event loop runs, run() returns false; while it runs
+// (a lock), the loop and every dialog's loop end.
+void StartupSequence::endProgram() {
+    m_programEnds = true;
+    QCoreApplication::exit(0);
 }
 
 } // namespace tvk::client

@@ -386,14 +386,21 @@ void ClientDataSet::setCursor(int recNo) {
 }
 
 void ClientDataSet::announceReset() {
+    moveDetails();
     emit dataReset();
-    announceMove();
+    emit currentChanged(m_cursor);
 }
 
-// Details follow their master at once: they are told directly rather than through a signal so
-// that a detail's failure to fetch reaches whoever moved the master.
 void ClientDataSet::announceMove() {
+    moveDetails();
     emit currentChanged(m_cursor);
+}
+
+// Details follow their master at once and before anybody hears of the move, so whoever
+// reacts to the master's signals reads the details of the new row. They are told directly
+// rather than through a signal so that a detail's failure to fetch reaches whoever moved
+// the master.
+void ClientDataSet::moveDetails() {
     for (const QPointer<ClientDataSet> &detail : std::vector(m_details))
         if (detail)
             detail->onMasterMoved();

@@ -177,6 +177,7 @@ private:
     void setCursor(int recNo);
     void announceReset();
     void announceMove();
+    void moveDetails();
 
     // master/detail
     std::optional<Value> masterKey() const;

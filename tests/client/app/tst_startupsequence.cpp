@@ -7,6 +7,7 @@
 #include "TDataModule12.h"
 #include "TForm1.h"
 #include "TForm14.h"
+#include "TForm28.h"
 #include "TForm36.h"
 #include "TIPEdit.h"
 #include "TestServer.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -29,6 +31,8 @@ namespace {
 const QString FirstRunCaption = QStringLiteral("请输入应用服务器所在主机IP地址:");
 const QString FirstRunGoodbye = QStringLiteral("TVK应用程序将关闭,请重新启动TVK应用程序");
 const QString DialogCaption = QStringLiteral("服务器IP设定");
+const QString LoginCaption = QStringLiteral("TVK系统登录");
+const QString WrongPassword = QStringLiteral("密码错误。");
 // Loopback, but nothing listens there: the demo server takes 127.0.0.1 only.
 const QString WrongAddress = QStringLiteral("127.0.0.2");
 const QString RightAddress = QStringLiteral("127.0.0.1");
@@ -98,6 +102,25 @@ ScriptedMessageService::ModalDriver answerDialog(DialogAnswer answer, const QStr
     };
 }
 
+// The login dialog answered with each password in turn, as the first operator of the list;
+// no password at all: "退出(&X)". What the start-up showed meanwhile goes into seen.
+ScriptedMessageService::ModalDriver logIn(const QStringList &passwords,
+                                          const StartupSequence &startup, QStringList *seen) {
+    return [passwords, &startup, seen](QDialog &dialog) {
+        auto &login = static_cast<TForm28 &>(dialog);
+        if (seen) {
+            *seen << (startup.splash() && startup.splash()->isVisible() ? "splash" : "no splash");
+            *seen << (startup.mainWindow()->isVisible() ? "main window" : "no main window");
+        }
+        if (passwords.isEmpty())
+            QTest::mouseClick(login.cxButton2, Qt::LeftButton);
+        for (const QString &password : passwords) {
+            login.MaskEdit1->setText(password);
+            QTest::mouseClick(login.cxButton1, Qt::LeftButton);
+        }
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(DialogAnswer)
@@ -126,6 +149,8 @@ private slots:
     void eachAttemptTakesTheAddressFromTheSettings();
     void serverAddressDialog_data();
     void serverAddressDialog();
+    void loginBeforeTheSplashCloses_data();
+    void loginBeforeTheSplashCloses();
     void englishBesideTheProgram_data();
     void englishBesideTheProgram();
     void screenshotsOfEveryWindow();
@@ -210,17 +235,23 @@ void TestStartupSequence::failedConnectionOffersAnotherAddress() {
     AppSettings store = settings();
     QVERIFY(store.setServerAddress(stored));
     QVERIFY(store.setServerPort(m_server->port()));
+    const bool confirmed = answer == DialogAnswer::ConfirmTyped;
     m_messages.queueModal(QDialog::Rejected, answerDialog(answer, typed));
-
     StartupSequence startup(store, m_messages);
+    if (confirmed)
+        m_messages.queueModal(
+            QDialog::Rejected,
+            logIn({QString::fromLatin1(test::TestServer::AdminPassword)}, startup, nullptr));
+
     const bool running = startup.run();
 
-    const bool confirmed = answer == DialogAnswer::ConfirmTyped;
     const QString error = firstMessage(m_messages);
     QVERIFY(!error.isEmpty());
     QStringList expected = {QStringLiteral("Message: {error}"),
                             QStringLiteral("Modal: ") + DialogCaption};
-    if (!confirmed)
+    if (confirmed)
+        expected << QStringLiteral("Modal: ") + LoginCaption;
+    else
         expected << QStringLiteral("Message: terminate");
     QCOMPARE(promptLog(m_messages, error), expected);
     QCOMPARE(m_messages.prompts().at(1).caption, QStringLiteral("Form14"));
@@ -240,7 +271,7 @@ void TestStartupSequence::failedConnectionOffersAnotherAddress() {
     QVERIFY(startup.dataModule()->CDSClasstab->recordCount() > 0);
     TForm1 *mainWindow = startup.mainWindow();
     QVERIFY(mainWindow);
-    QCOMPARE(mainWindow->windowTitle(), QStringLiteral("TVK数字电视用户收费管理系统"));
+    QCOMPARE(mainWindow->windowTitle(), QStringLiteral("TVK数字电视用户收费管理系统  [地区号: 0]"));
     QVERIFY(mainWindow->isVisible());
     QVERIFY(mainWindow->windowState().testFlag(Qt::WindowMaximized));
     QCOMPARE(visibleTopLevelWindows(), QStringList({QStringLiteral("Form1")}));
@@ -357,6 +388,46 @@ void TestStartupSequence::serverAddressDialog() {
     QCOMPARE(settings().serverAddress(), std::optional<QString>(stored));
 }
 
+void TestStartupSequence::loginBeforeTheSplashCloses_data() {
+    QTest::addColumn<QStringList>("passwords"); // typed in turn; none: "退出(&X)"
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString right = QString::fromLatin1(test::TestServer::AdminPassword);
+    QTest::addRow("the right password") << QStringList{right} << true << QStringList();
+    QTest::addRow("a wrong one, then the right one")
+        << QStringList{"wrong", right} << true << QStringList{WrongPassword};
+    QTest::addRow("退出") << QStringList() << false << QStringList();
+    QTest::addRow("three wrong passwords end the program")
+        << QStringList{"wrong", "wrong again", "still wrong"} << false
+        << QStringList{WrongPassword, WrongPassword, WrongPassword};
+}
+
+// After the main window the login dialog runs modally, the splash still shown; the splash
+// closes when the dialog has closed. A login left or failed three times ends the program.
+void TestStartupSequence::loginBeforeTheSplashCloses() {
+    QFETCH(QStringList, passwords);
+    QFETCH(bool, running);
+    QFETCH(QStringList, messages);
+    AppSettings store = settings();
+    QVERIFY(store.setServerAddress(RightAddress));
+    QVERIFY(store.setServerPort(m_server->port()));
+    StartupSequence startup(store, m_messages);
+    QStringList seen;
+    m_messages.queueModal(QDialog::Rejected, logIn(passwords, startup, &seen));
+
+    QCOMPARE(startup.run(), running);
+
+    QCOMPARE(seen, QStringList({"splash", "main window"}));
+    QCOMPARE(m_messages.texts(Kind::Modal), QStringList{LoginCaption});
+    QCOMPARE(m_messages.texts(Kind::Message), messages);
+    QCOMPARE(startup.splash(), nullptr);
+    QCOMPARE(startup.loginState().loggedIn, running);
+    const QString name = running ? QString::fromLatin1(test::TestServer::AdminName) : QString();
+    QCOMPARE(startup.currentOperator().name(), name);
+    QCOMPARE(startup.mainWindow()->statusPanel(TForm1::OperatorName)->text(), name);
+}
+
 void TestStartupSequence::englishBesideTheProgram_data() {
     QTest::addColumn<QString>("fileName"); // the translation put beside the program; empty: none
     QTest::addColumn<bool>("english");
@@ -406,8 +477,9 @@ void TestStartupSequence::screenshotsOfEveryWindow() {
     ScreenshotRenderer renderer(folder.path());
     QVERIFY(renderer.renderAll(store, m_messages));
 
-    const QStringList windows = {QStringLiteral("TForm36"), QStringLiteral("TForm14"),
-                                 QStringLiteral("TForm1"), QStringLiteral("TReconcileErrorForm")};
+    const QStringList windows = {"TForm36",   "TForm14",      "TForm28",
+                                 "TForm1",    "TForm1-menus", "TFrame22",
+                                 "TAboutBox", "TForm27",      "TReconcileErrorForm"};
     for (const QString &window : windows) {
         const QImage image(folder.filePath(window + QStringLiteral(".png")));
         QVERIFY2(!image.isNull(), qPrintable(window));

@@ -1,0 +1,73 @@
+#include "ScreenCommands.h"
+
+#include "StatisticsProgram.h"
+#include "TFrame22.h"
+#include "WorkArea.h"
+
+namespace tvk::client {
+
+namespace {
+
+ScreenCommand command(const char *handler, const char *moduleKey) {
+    return ScreenCommand{
+        QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
+}
+
+ScreenCommand operatorManagement() {
+    ScreenCommand open = command("O1Click", "OperManage");
+    open.administratorsOnly = true;
+    open.open = [](ScreenContext &context, WorkArea &workArea) {
+        workArea.host(std::make_unique<TFrame22>(context));
+    };
+    return open;
+}
+
+ScreenCommand userStatistics() {
+    ScreenCommand start = command("NUserRepClick", "UserStat");
+    start.open = [](ScreenContext &, WorkArea &) { StatisticsProgram::run(); };
+    return start;
+}
+
+std::vector<ScreenCommand> createCommands() {
+    return {
+        command("N111Click", "NewUser"),           // TFrame2
+        command("N121Click", "ModifyUserinfo"),    // TFrame3
+        command("L1Click", "AccountClosing"),      // TForm5, modal
+        command("C4Click", "CedingAccount"),       // TFrame11
+        command("G1Click", "ReIssue"),             // TFrame31
+        command("N1Click", "ReceptSvr"),           // TFrame19
+        command("N_MyServiceClick", "SelfDefine"), // TFrame23
+        command("Q1Click", "UserQuery"),           // TForm7, modal
+        command("Menu_usertypeClick", "TypeSet"),  // TFrame21
+        command("N4Click", "SelfDefineSet"),       // TFrame24
+        command("N20Click", "ReceiptDes"),         // the invoice layout designer
+        operatorManagement(),                      // TFrame22
+        command("N12Click", "LogQuery"),           // TFrame29
+        command("N14Click", "DBbackup"),           // TFrame30
+        command("N5Click", "HistoryMag"),          // TFrame26
+        command("D1Click", "STBCheck"),            // TFrame10
+        command("C3Click", "CategorySet"),         // TFrame16
+        command("N6Click", "ProgramSet"),          // TFrame20
+        userStatistics(),                          // TVKChart
+        command("N7Click", "ChargeStat"),          // TFrame32
+        command("N22Click", "ReceiptStatu"),       // TFrame35
+        command("R2Click", ""),                    // TForm8, modal, writing disabled
+    };
+}
+
+} // namespace
+
+const std::vector<ScreenCommand> &ScreenCommands::all() {
+    static const std::vector<ScreenCommand> commands = createCommands();
+    return commands;
+}
+
+const ScreenCommand *ScreenCommands::find(const QString &handler) {
+    for (const ScreenCommand &command : all()) {
+        if (command.handler == handler)
+            return &command;
+    }
+    return nullptr;
+}
+
+} // namespace tvk::client
