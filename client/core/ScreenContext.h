@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace tvk::client {
 
 class AppSettings;
@@ -7,7 +9,6 @@ class CurrentOperator;
 struct LoginState;
 class MessageService;
 class TDataModule12;
-class TForm1;
 
 // What a screen or dialog of the client works with: the shared data sets, the messages
 // service, the settings store, the operator logged in and the login state, and the main
@@ -19,7 +20,9 @@ struct ScreenContext {
     AppSettings &settings;
     CurrentOperator &currentOperator;
     LoginState &login;
-    TForm1 *mainWindow = nullptr; // null in tests of a single screen
+    // The main window: screens post the close-screen event to it. Null in tests of a
+    // single screen.
+    QWidget *mainWindow = nullptr;
 };
 
 } // namespace tvk::client
