@@ -5,6 +5,7 @@ class QWidget;
 namespace tvk::client {
 
 class AppSettings;
+class CardLayer;
 class CurrentOperator;
 struct LoginState;
 class MessageService;
@@ -23,6 +24,8 @@ struct ScreenContext {
     // The main window: screens post the close-screen event to it. Null in tests of a
     // single screen.
     QWidget *mainWindow = nullptr;
+    // The card data holder and the card reader (null where no card work happens).
+    CardLayer *card = nullptr;
 };
 
 } // namespace tvk::client
