@@ -1,5 +1,8 @@
 #include "ScreenCommands.h"
 
+#include "AccountCommands.h"
+#include "CardReadingCommand.h"
+#include "MaintenanceCommands.h"
 #include "StatisticsProgram.h"
 #include "TFrame22.h"
 #include "WorkArea.h"
@@ -30,11 +33,11 @@ ScreenCommand userStatistics() {
 
 std::vector<ScreenCommand> createCommands() {
     return {
-        command("N111Click", "NewUser"),           // TFrame2
-        command("N121Click", "ModifyUserinfo"),    // TFrame3
-        command("L1Click", "AccountClosing"),      // TForm5, modal
-        command("C4Click", "CedingAccount"),       // TFrame11
-        command("G1Click", "ReIssue"),             // TFrame31
+        newUserCommand(),                          // TFrame2
+        modifyUserinfoCommand(),                   // TFrame3
+        accountClosingCommand(),                   // TForm5, modal
+        cedingAccountCommand(),                    // TFrame11
+        reissueCommand(),                          // TFrame31
         command("N1Click", "ReceptSvr"),           // TFrame19
         command("N_MyServiceClick", "SelfDefine"), // TFrame23
         command("Q1Click", "UserQuery"),           // TForm7, modal
@@ -45,13 +48,13 @@ std::vector<ScreenCommand> createCommands() {
         command("N12Click", "LogQuery"),           // TFrame29
         command("N14Click", "DBbackup"),           // TFrame30
         command("N5Click", "HistoryMag"),          // TFrame26
-        command("D1Click", "STBCheck"),            // TFrame10
-        command("C3Click", "CategorySet"),         // TFrame16
-        command("N6Click", "ProgramSet"),          // TFrame20
+        boxHistoryCommand(),                       // TFrame10
+        categorySetCommand(),                      // TFrame16
+        programSetCommand(),                       // TFrame20
         userStatistics(),                          // TVKChart
         command("N7Click", "ChargeStat"),          // TFrame32
         command("N22Click", "ReceiptStatu"),       // TFrame35
-        command("R2Click", ""),                    // TForm8, modal, writing disabled
+        cardReadingCommand(),                      // TForm8, modal, writing disabled
     };
 }
 

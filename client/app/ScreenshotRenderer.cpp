@@ -1,9 +1,15 @@
 #include "ScreenshotRenderer.h"
 
+#include "AccountScreenshots.h"
 #include "AppSettings.h"
+#include "CardLayer.h"
+#include "CardSettings.h"
 #include "ClientError.h"
 #include "CurrentOperator.h"
+#include "FolderCardReader.h"
 #include "LoginState.h"
+#include "LookupAndTreeScreenshots.h"
+#include "MaintenanceScreenshots.h"
 #include "MessageService.h"
 #include "ScreenContext.h"
 #include "ServerConnection.h"
@@ -15,6 +21,7 @@
 #include "TForm27.h"
 #include "TForm28.h"
 #include "TForm36.h"
+#include "TForm8Screenshot.h"
 #include "TReconcileErrorForm.h"
 #include "WorkArea.h"
 #include "Workstation.h"
@@ -25,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace tvk::client {
@@ -148,6 +156,11 @@ bool ScreenshotRenderer::renderAll(AppSettings &settings, MessageService &messag
     LoginState login;
     login.endProgram = [] {};
     ScreenContext context{*dataModule, messages, settings, currentOperator, login, nullptr};
+    // A reader folder of its own: the pictures never touch the workstation's reader.
+    QTemporaryDir readerFolder;
+    CardLayer card(std::make_unique<FolderCardReader>(ReaderFolder(readerFolder.path())),
+                   CardSettings(settings.filePath()).accessCode());
+    context.card = &card;
     if (!logInFirstAdministrator(*dataModule, currentOperator)) {
         complain(QStringLiteral("the server has no administrator to show as logged in"));
         return false;
@@ -155,7 +168,8 @@ bool ScreenshotRenderer::renderAll(AppSettings &settings, MessageService &messag
     const bool allWritten =
         renderSplash() && renderServerAddressDialog(settings) && renderLoginDialog(context) &&
         renderMainWindow(context) && renderOperatorsScreen(context) && renderAboutBox() &&
-        renderPasswordDialog(context) && renderReconcileErrorForm(*dataModule, settings);
+        renderPasswordDialog(context) && renderReconcileErrorForm(*dataModule, settings) &&
+        renderSubscriberScreens(context);
     for (const QString &file : std::as_const(m_written))
         QTextStream(stdout) << file << Qt::endl;
     return allWritten;
@@ -206,6 +220,17 @@ bool ScreenshotRenderer::renderOperatorsScreen(ScreenContext &context) {
     const bool written = hosted && save(mainWindow, QStringLiteral("TFrame22"));
     context.mainWindow = nullptr;
     return written;
+}
+
+// The subscriber screens and the card dialog draw themselves, each with a subscriber of the
+// demo store.
+bool ScreenshotRenderer::renderSubscriberScreens(ScreenContext &context) {
+    return renderTFrame18Screenshot(context, m_folder) &&
+           renderTFrame4Screenshot(context, m_folder) &&
+           renderTFrame_ProgramTreeScreenshot(context, m_folder) &&
+           renderAccountScreenshots(context, m_folder) &&
+           renderMaintenanceScreenshots(context, m_folder) &&
+           renderTForm8Screenshot(context, m_folder);
 }
 
 bool ScreenshotRenderer::renderAboutBox() {

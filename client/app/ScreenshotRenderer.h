@@ -39,6 +39,7 @@ private:
     bool renderMainWindow(ScreenContext &context);
     bool renderMenus(TForm1 &mainWindow);
     bool renderOperatorsScreen(ScreenContext &context);
+    bool renderSubscriberScreens(ScreenContext &context);
     bool renderAboutBox();
     bool renderPasswordDialog(ScreenContext &context);
     bool renderReconcileErrorForm(TDataModule12 &dataModule, const AppSettings &settings);

@@ -1,6 +1,7 @@
 #include "StartupSequence.h"
 
 #include "AppSettings.h"
+#include "CardLayer.h"
 #include "ClientError.h"
 #include "Login.h"
 #include "MessageService.h"
@@ -125,8 +126,10 @@ void StartupSequence::askForAddressAndEnd() {
 // The main window creates the about box with itself; the login and password dialogs are made
 // for each use (Login).
 void StartupSequence::createWindows() {
+    m_cardLayer = std::make_unique<CardLayer>(m_settings);
     m_context = std::make_unique<ScreenContext>(
         ScreenContext{*m_dataModule, m_messages, m_settings, m_currentOperator, m_login, nullptr});
+    m_context->card = m_cardLayer.get();
     m_mainWindow = std::make_unique<TForm1>(*m_context);
     m_context->mainWindow = m_mainWindow.get();
     m_mainWindow->showMaximized();

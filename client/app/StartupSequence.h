@@ -10,6 +10,7 @@
 namespace tvk::client {
 
 class AppSettings;
+class CardLayer;
 class MessageService;
 class ServerConnection;
 class TDataModule12;
@@ -80,6 +81,8 @@ private:
     CurrentOperator m_currentOperator;
     LoginState m_login;
     std::unique_ptr<TDataModule12> m_dataModule;
+    // The card data holder and reader for the whole run; the screens reach it by the context.
+    std::unique_ptr<CardLayer> m_cardLayer;
     std::unique_ptr<ScreenContext> m_context;
     std::unique_ptr<TForm36> m_splash;
     std::unique_ptr<TForm1> m_mainWindow;

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AppSettings.h"
+#include "CardLayer.h"
 #include "CloseScreenEvent.h"
 #include "CurrentOperator.h"
 #include "Login.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -50,13 +50,6 @@ const StatusPanelLayout StatusPanels[TForm1::StatusPanelCount] = {
 
 QString translated(const char *text) {
     return TForm1::tr(text);
-}
-
-// The area number of the card reader/writer; until the card layer reads it from the device,
-// the settings hold it ([card] AreaNo), 0 when they do not.
-int areaNumber(const AppSettings &settings) {
-    const QSettings store(settings.filePath(), QSettings::IniFormat);
-    return store.value(QStringLiteral("card/AreaNo"), 0).toInt();
 }
 
 } // namespace
@@ -96,7 +89,7 @@ void TForm1::FormCreate() {
 
 QString TForm1::caption() const {
     return tr("TVK数字电视用户收费管理系统") + QStringLiteral("  [") + tr("地区号: ") +
-           QString::number(areaNumber(m_context.settings)) + QStringLiteral("]");
+           QString::number(m_context.card ? m_context.card->GetAddrNo() : 0) + QStringLiteral("]");
 }
 
 // ---- building the window ----

@@ -175,8 +175,11 @@ void ClientDataSet::close() {
     m_fetchedKeys.clear();
     m_shownKey.reset();
     m_fields = m_persistentFields;
+    // Details empty first, so whoever hears of the close reads no stale detail rows.
+    moveDetails();
     setState(DataSetState::Inactive);
-    announceReset();
+    emit dataReset();
+    emit currentChanged(m_cursor);
 }
 
 // The rows are read again with the same parameters and command text; a detail drops the rows

@@ -25,7 +25,7 @@ public:
 
     QLabel *Label1; // " 节目类列表"
     ClassTreeView *TreeView1;
-    QLabel *Label2; // the monthly fee total
+    QLabel *Label2;          // the monthly fee total
     QPushButton *cxB_chose;  // 全选
     QPushButton *cxButton1;  // 全清
     QPushButton *cxB_Shrink; // 展开
@@ -36,8 +36,12 @@ public slots:
     void cxButton1Click();
     void cxB_ShrinkClick();
     void cxButton2Click();
+    // A press on a class's check mark toggles it; any press repaints the whole tree.
+    void TreeView1MouseDown(const QPoint &position, Qt::MouseButton button);
 
 private:
+    QWidget *createButtons();
+
     ScreenContext &m_context;
 };
 

@@ -31,16 +31,29 @@ public:
 
     explicit TFrame_ProgramTree(ScreenContext &context, QWidget *parent = nullptr);
 
+    // The status a class shows: stopped when days are kept (whatever the end date), else
+    // expired when the end date's day lies before today's, else in force. today: the
+    // workstation's date (SqlDateTime::now()).
+    static Status classStatus(SqlDateTime endDate, int keptDays, SqlDateTime today);
+
+    // Deletes every node; the total stays as it is (the charging screen clears it with 全清).
     void clear();
+    // A class node "n:name", not ticked, with its status image, and its children: the fee,
+    // the end date (short date format), the kept days for a stopped class, and the programs.
     void addClass(int classId, const QString &className, Money monthlyFee, SqlDateTime endDate,
                   int keptDays, Status status, const QStringList &programs);
+    // addClass for every row of CDSClasstab in its order (opened when closed, not refreshed):
+    // the fee from the current row of CDSChargeSort, the end date and kept days (endday<n>,
+    // Sta<n>) from the current row of CDSUserstatus, the programs from CDSjiemuquery, the
+    // status by classStatus. A NULL end date counts as long past.
+    void addClassesOfStatusRow(SqlDateTime today);
     // Ticks exactly the classes whose bit is set in Pclass of CDSUserinfo's current row.
     void ApplyPreferences();
     std::vector<TickedClass> tickedClasses() const;
 
     QLabel *Label1; // "节目类列表", hidden
     ClassTreeView *TreeView1;
-    QLabel *Label2; // the monthly fee total
+    QLabel *Label2;          // the monthly fee total
     QPushButton *cxB_chose;  // 全选
     QPushButton *cxButton1;  // 全清
     QPushButton *cxB_Shrink; // 展开
@@ -58,8 +71,14 @@ public slots:
     void cxButton4Click();
     void cxButton5Click();
     void cxButton6Click();
+    void cxButton3Click(); // 喜好: ApplyPreferences
+    // A press on a class's check mark toggles it (the tree repaints the node itself).
+    void TreeView1MouseDown(const QPoint &position, Qt::MouseButton button);
 
 private:
+    QWidget *createButtons();
+    void tickByStatus(Status status);
+
     ScreenContext &m_context;
 };
 

@@ -1,7 +1,9 @@
 #include "AppSettings.h"
+#include "CardLayer.h"
 #include "ClientError.h"
 #include "CloseScreenEvent.h"
 #include "CurrentOperator.h"
+#include "FolderCardReader.h"
 #include "LoginState.h"
 #include "NavigationBar.h"
 #include "RightsTree.h"
@@ -26,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -112,7 +113,7 @@ private slots:
     void statisticsProgram();
 
 private:
-    void openClient();
+    void openClient(CardLayer *card = nullptr);
     // As a successful login sets them: name, level and number as the server holds them.
     void logIn(const QString &name);
     QString operatorNumber(const QString &name);
@@ -160,7 +161,7 @@ void TestMainWindow::cleanup() {
     QCOMPARE(m_messages.unanswered(), QStringList());
 }
 
-void TestMainWindow::openClient() {
+void TestMainWindow::openClient(CardLayer *card) {
     TDataModule12::Options options;
     options.beforeConnect = [this](ServerConnection &connection) {
         connection.setHost(*m_settings.serverAddress());
@@ -169,6 +170,7 @@ void TestMainWindow::openClient() {
     m_data = std::make_unique<TDataModule12>(m_messages, options);
     m_context = std::make_unique<ScreenContext>(
         ScreenContext{*m_data, m_messages, m_settings, m_operator, m_login, nullptr});
+    m_context->card = card;
     m_window = std::make_unique<TForm1>(*m_context);
     m_context->mainWindow = m_window.get();
 }
@@ -326,11 +328,6 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
     QTest::addColumn<bool>("enabled");
 
     // The modules whose screens are not written yet.
-    QTest::addRow("new subscriber") << "N111Click" << 3 << false;
-    QTest::addRow("details change") << "N121Click" << 3 << false;
-    QTest::addRow("account closing") << "L1Click" << 2 << false;
-    QTest::addRow("transfer") << "C4Click" << 2 << false;
-    QTest::addRow("card reissue") << "G1Click" << 3 << false;
     QTest::addRow("viewing service") << "N1Click" << 3 << false;
     QTest::addRow("custom charge") << "N_MyServiceClick" << 3 << false;
     QTest::addRow("subscriber query") << "Q1Click" << 3 << false;
@@ -340,13 +337,18 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
     QTest::addRow("operation log") << "N12Click" << 3 << false;
     QTest::addRow("backup") << "N14Click" << 2 << false;
     QTest::addRow("history") << "N5Click" << 2 << false;
-    QTest::addRow("set-top box history") << "D1Click" << 2 << false;
-    QTest::addRow("program classes") << "C3Click" << 2 << false;
-    QTest::addRow("programs") << "N6Click" << 2 << false;
     QTest::addRow("settlement") << "N7Click" << 2 << false;
     QTest::addRow("viewing statistics: the menu only") << "N22Click" << 1 << false;
-    QTest::addRow("read card") << "R2Click" << 2 << false;
     // What works now.
+    QTest::addRow("new subscriber") << "N111Click" << 3 << true;
+    QTest::addRow("details change") << "N121Click" << 3 << true;
+    QTest::addRow("account closing") << "L1Click" << 2 << true;
+    QTest::addRow("transfer") << "C4Click" << 2 << true;
+    QTest::addRow("card reissue") << "G1Click" << 3 << true;
+    QTest::addRow("set-top box history") << "D1Click" << 2 << true;
+    QTest::addRow("program classes") << "C3Click" << 2 << true;
+    QTest::addRow("programs") << "N6Click" << 2 << true;
+    QTest::addRow("read card") << "R2Click" << 2 << true;
     QTest::addRow("operator management") << "O1Click" << 3 << true;
     QTest::addRow("user statistics") << "NUserRepClick" << 2 << true;
     QTest::addRow("close the window") << "C1Click" << 2 << true;
@@ -370,21 +372,21 @@ void TestMainWindow::commandsWithoutScreensAreDisabled() {
 }
 
 void TestMainWindow::windowFrame_data() {
-    QTest::addColumn<QString>("areaNumber"); // in the settings; empty: none there
+    QTest::addColumn<int>("areaNumber"); // the card reader's; 0: it has none set
     QTest::addColumn<QString>("caption");
 
-    QTest::addRow("no area number") << QString() << "TVK数字电视用户收费管理系统  [地区号: 0]";
-    QTest::addRow("area 37") << "37"
-                             << "TVK数字电视用户收费管理系统  [地区号: 37]";
+    QTest::addRow("no area number") << 0 << "TVK数字电视用户收费管理系统  [地区号: 0]";
+    QTest::addRow("area 37") << 37 << "TVK数字电视用户收费管理系统  [地区号: 37]";
 }
 
 void TestMainWindow::windowFrame() {
-    QFETCH(QString, areaNumber);
+    QFETCH(int, areaNumber);
     QFETCH(QString, caption);
-    if (!areaNumber.isEmpty())
-        QSettings(m_settings.filePath(), QSettings::IniFormat)
-            .setValue(QStringLiteral("card/AreaNo"), areaNumber);
-    openClient();
+    const ReaderFolder reader(m_dir.filePath(QStringLiteral("reader")));
+    if (areaNumber != 0)
+        QVERIFY(reader.setAreaNumber(areaNumber));
+    CardLayer card(std::make_unique<FolderCardReader>(reader), QStringLiteral("13579"));
+    openClient(&card);
     m_window->resize(1024, 768);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tvk::client {
+
+// A card number as an operator types it: ASCII digits only, blanks around them allowed.
+// Signs, letters and anything else make it no card number, so nothing typed can reach a
+// statement but the number itself.
+class CardNumberText {
+public:
+    // The trimmed text is one or more ASCII digits (however many).
+    static bool isDigits(const QString &typed);
+    // The number, when the text is digits that fit in 64 bits; nullopt otherwise.
+    static std::optional<qint64> parse(const QString &typed);
+};
+
+} // namespace tvk::client

@@ -1,0 +1,193 @@
+#include "TFrame_ProgramTree.h"
+
+#include "ClassTreeView.h"
+#include "ScreenContext.h"
+#include "SqlLiteral.h"
+#include "TDataModule12.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvk::client {
+
+TFrame_ProgramTree::TFrame_ProgramTree(ScreenContext &context, QWidget *parent)
+    : QFrame(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("Frame_ProgramTree1"));
+
+    Label1 = new QLabel(tr("节目类列表"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setVisible(false);
+
+    TreeView1 = new ClassTreeView(ClassTreeView::Form::Status, this);
+    TreeView1->setFeeRow(context.data.CDSChargeSort);
+
+    auto *totalCaption = new QLabel(tr("月收视费总计："), this);
+    totalCaption->setObjectName(QStringLiteral("Label3"));
+    Label2 = new QLabel(QStringLiteral("0"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    TreeView1->setTotalLabel(Label2);
+
+    auto *total = new QHBoxLayout;
+    total->addWidget(totalCaption);
+    total->addWidget(Label2, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Label1);
+    layout->addWidget(TreeView1, 1);
+    layout->addLayout(total);
+    layout->addWidget(createButtons());
+
+    connect(TreeView1, &ClassTreeView::mousePressed, this, &TFrame_ProgramTree::TreeView1MouseDown);
+}
+
+QWidget *TFrame_ProgramTree::createButtons() {
+    auto *buttons = new QWidget(this);
+    auto *grid = new QGridLayout(buttons);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto button = [buttons](const char *name, const QString &caption) {
+        auto *pushButton = new QPushButton(caption, buttons);
+        pushButton->setObjectName(QString::fromLatin1(name));
+        return pushButton;
+    };
+    cxB_chose = button("cxB_chose", tr("全选"));
+    cxButton1 = button("cxButton1", tr("全清"));
+    cxB_Shrink = button("cxB_Shrink", tr("展开"));
+    cxButton2 = button("cxButton2", tr("收缩"));
+    cxButton4 = button("cxButton4", tr("开通的类"));
+    cxButton5 = button("cxButton5", tr("关停的类"));
+    cxButton6 = button("cxButton6", tr("过期的类"));
+    cxButton3 = button("cxButton3", tr("喜好"));
+    const QList<QPushButton *> order = {cxB_chose, cxButton1, cxB_Shrink, cxButton2,
+                                        cxButton4, cxButton5, cxButton6,  cxButton3};
+    for (int i = 0; i < order.size(); ++i)
+        grid->addWidget(order[i], i / 4, i % 4);
+
+    connect(cxB_chose, &QPushButton::clicked, this, &TFrame_ProgramTree::cxB_choseClick);
+    connect(cxButton1, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton1Click);
+    connect(cxB_Shrink, &QPushButton::clicked, this, &TFrame_ProgramTree::cxB_ShrinkClick);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton2Click);
+    connect(cxButton4, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton4Click);
+    connect(cxButton5, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton5Click);
+    connect(cxButton6, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton6Click);
+    connect(cxButton3, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton3Click);
+    return buttons;
+}
+
+TFrame_ProgramTree::Status TFrame_ProgramTree::classStatus(SqlDateTime endDate, int keptDays,
+                                                           SqlDateTime today) {
+    if (keptDays > 0)
+        return Stopped;
+    return endDate.date() < today.date() ? Expired : InForce;
+}
+
+void TFrame_ProgramTree::clear() {
+    TreeView1->clear();
+}
+
+void TFrame_ProgramTree::addClass(int classId, const QString &className, Money monthlyFee,
+                                  SqlDateTime endDate, int keptDays, Status status,
+                                  const QStringList &programs) {
+    QTreeWidgetItem *node = TreeView1->addClassNode(QString::number(classId) + u':' + className);
+    TreeView1->setStatusImage(node, status);
+    TreeView1->addChildNode(node, tr("月收视费:") + monthlyFee.toString());
+    TreeView1->addChildNode(node, tr("截至日期:") + SqlLiteral::dateToStr(endDate));
+    if (status == Stopped)
+        TreeView1->addChildNode(node, tr("关存天数:") + QString::number(keptDays));
+    QTreeWidgetItem *programsNode = TreeView1->addChildNode(node, tr("包含节目"));
+    for (const QString &program : programs)
+        TreeView1->addChildNode(programsNode, program);
+}
+
+void TFrame_ProgramTree::addClassesOfStatusRow(SqlDateTime today) {
+    ClientDataSet &classes = *m_context.data.CDSClasstab;
+    const ClientDataSet &status = *m_context.data.CDSUserstatus;
+    const auto statusValue = [&status](const char *column, const QString &classId) {
+        return status.value(status.fieldIndex(QString::fromLatin1(column) + classId));
+    };
+    if (!classes.isActive())
+        classes.open();
+    for (classes.first(); !classes.eof(); classes.next()) {
+        const QString number = classes.displayText(QStringLiteral("genus"));
+        const std::optional<int> classId = ClassTreeView::classNumber(number);
+        if (!classId)
+            continue;
+        const Value end = statusValue("endday", number);
+        const Value kept = statusValue("Sta", number);
+        const SqlDateTime endDate =
+            end.type() == Value::Type::DateTime ? end.asDateTime() : SqlDateTime();
+        const int keptDays = kept.type() == Value::Type::Integer ? int(kept.asInteger()) : 0;
+        addClass(*classId, classes.displayText(QStringLiteral("classname")),
+                 TreeView1->classFee(*classId), endDate, keptDays,
+                 classStatus(endDate, keptDays, today),
+                 ClassTreeView::programNames(*m_context.data.CDSjiemuquery));
+    }
+}
+
+void TFrame_ProgramTree::ApplyPreferences() {
+    const int preferences = ClassTreeView::storedPreferences(*m_context.data.CDSUserinfo);
+    TreeView1->tickExactly([preferences](const QTreeWidgetItem *node) {
+        return ClassTreeView::isPreferred(preferences, ClassTreeView::classNumber(node->text(0)));
+    });
+}
+
+std::vector<TFrame_ProgramTree::TickedClass> TFrame_ProgramTree::tickedClasses() const {
+    std::vector<TickedClass> ticked;
+    for (const QTreeWidgetItem *node : TreeView1->classNodes())
+        if (ClassTreeView::isTicked(node))
+            ticked.push_back({ClassTreeView::classNumber(node->text(0)).value_or(0),
+                              Status(ClassTreeView::statusIndex(node))});
+    return ticked;
+}
+
+// The total is that of the listed classes.
+void TFrame_ProgramTree::cxB_choseClick() {
+    TreeView1->tickExactly([](const QTreeWidgetItem *) { return true; });
+}
+
+void TFrame_ProgramTree::cxButton1Click() {
+    TreeView1->tickExactly([](const QTreeWidgetItem *) { return false; });
+}
+
+void TFrame_ProgramTree::cxB_ShrinkClick() {
+    TreeView1->expandAll();
+}
+
+void TFrame_ProgramTree::cxButton2Click() {
+    TreeView1->collapseAll();
+}
+
+void TFrame_ProgramTree::tickByStatus(Status status) {
+    TreeView1->tickExactly([status](const QTreeWidgetItem *node) {
+        return ClassTreeView::statusIndex(node) == status;
+    });
+}
+
+void TFrame_ProgramTree::cxButton4Click() {
+    tickByStatus(InForce);
+}
+
+void TFrame_ProgramTree::cxButton5Click() {
+    tickByStatus(Stopped);
+}
+
+void TFrame_ProgramTree::cxButton6Click() {
+    tickByStatus(Expired);
+}
+
+void TFrame_ProgramTree::cxButton3Click() {
+    ApplyPreferences();
+}
+
+void TFrame_ProgramTree::TreeView1MouseDown(const QPoint &position, Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
+        return;
+    if (QTreeWidgetItem *node = TreeView1->checkMarkAt(position))
+        TreeView1->toggle(node);
+}
+
+} // namespace tvk::client
