@@ -168,8 +168,8 @@ bool ScreenshotRenderer::renderAll(AppSettings &settings, MessageService &messag
     const bool allWritten =
         renderSplash() && renderServerAddressDialog(settings) && renderLoginDialog(context) &&
         renderMainWindow(context) && renderOperatorsScreen(context) && renderAboutBox() &&
-        renderPasswordDialog(context) && renderReconcileErrorForm(*dataModule, settings) &&
-        renderSubscriberScreens(context);
+        renderPasswordDialog(context) && renderSubscriberScreens(context) &&
+        renderReconcileErrorForm(*dataModule, settings); // last: it renames a class
     for (const QString &file : std::as_const(m_written))
         QTextStream(stdout) << file << Qt::endl;
     return allWritten;
