@@ -3,7 +3,7 @@
 # the figures in RESULTS (RESULT, SERVERCPU and MEMORY lines, rounds already aggregated). It
 # reads these variables of bench/run: mode subscribers init_seconds store_mb filesystem
 # load_before load_after cpu_pressure warmup lookup_s rounds round_s charge32_s page_s
-# userofclass_s slow_requests other_warnings sqlite_version.
+# userofclass_s paging_repetitions slow_requests other_warnings sqlite_version.
 # shellcheck disable=SC2154 # (those variables)
 
 # value SCENARIO WORKERS SERIES FIELD: a figure of a RESULT line, empty when missing.
@@ -113,6 +113,11 @@ report_targets() {
   echo "| bookings/s at 8 sessions ÷ direct SQLite at 8 threads (**the reference**: same concurrency) | $(or_na "$charge_8") ÷ $(or_na "$direct_8") = $(or_na "$ratio_8")× | ≥ 0.5× | $(verdict_ratio "$ratio_8" 0.5) |"
   echo "| bookings/s at 8 sessions ÷ direct SQLite at 1 thread (for comparison) | $(or_na "$charge_8") ÷ $(or_na "$direct_1") = $(or_na "$ratio_1")× | ≥ 0.5× | $(verdict_ratio "$ratio_1" 0.5) |"
   echo "| slowest page p99 ($(or_na "$worst")) | $(or_na "$worst_p99") ms | < 5 ms | $(verdict_below "$worst_p99" 5 ms) |"
+  local paging_worst paging_worst_p99 paging_ratio
+  IFS='|' read -r paging_worst paging_worst_p99 <<<"$(slowest_paging)"
+  paging_ratio="$(value paging 1 all-ratio ratio)"
+  echo "| slowest client page p99 ($(or_na "$paging_worst")) | $(or_na "$paging_worst_p99") ms | < 10 ms | $(verdict_below "$paging_worst_p99" 10 ms) |"
+  echo "| client pages: slowest position ÷ fastest (worst operation) | $(or_na "$paging_ratio")× | < 2× | $(verdict_ratio_below "$paging_ratio" 2) |"
   echo "| server memory with 32 busy sessions (VmHWM) | $(or_na "$hwm") MB | < 200 MB | $(verdict_below "$hwm" 200 MB) |"
 }
 
@@ -166,6 +171,52 @@ report_pages() {
   done
 }
 
+paging_operations="first next previous last"
+paging_positions="start middle end"
+
+# slowest_paging: "OPERATION at POSITION|P99" of the client's page with the highest p99.
+slowest_paging() {
+  local operation position p99 worst="" worst_p99=""
+  for operation in $paging_operations; do
+    for position in $paging_positions; do
+      p99="$(value paging 1 "$operation-$position" p99_ms)"
+      if [ -n "$p99" ] && { [ -z "$worst_p99" ] || awk -v a="$p99" -v b="$worst_p99" 'BEGIN { exit !(a > b) }'; }; then
+        worst="$operation at $position" worst_p99="$p99"
+      fi
+    done
+  done
+  echo "$worst|$worst_p99"
+}
+
+# verdict_ratio_below RATIO GOAL: "met" when the ratio stays under the goal.
+verdict_ratio_below() {
+  [ -z "$1" ] && { echo "no figure"; return; }
+  awk -v m="$1" -v g="$2" 'BEGIN { if (m < g) print "met"; else printf "**missed**: %.2f× (goal < %.2f×)\n", m, g }'
+}
+
+report_paging() {
+  local operation position
+  echo "## Keyset paging through the client's data sets (tvk-paging: KeysetPager, ClientDataSet, ServerConnection)"
+  echo
+  echo "Each page from the click to its rows in the page data set; first and last include their"
+  echo "min/max request. Windows of 1000 card numbers at the start, in the middle and at the end;"
+  echo "$paging_repetitions repetitions, the positions taking turns."
+  echo
+  echo "| page | position | median ms | p90 ms | p99 ms | max ms | verdict (p99 < 10 ms) |"
+  echo "|---|---|---|---|---|---|---|"
+  for operation in $paging_operations; do
+    for position in $paging_positions; do
+      echo "| $operation | $position | $(figure paging 1 "$operation-$position" p50_ms) | $(figure paging 1 "$operation-$position" p90_ms) | $(figure paging 1 "$operation-$position" p99_ms) | $(figure paging 1 "$operation-$position" max_ms) | $(verdict_below "$(value paging 1 "$operation-$position" p99_ms)" 10 ms) |"
+    done
+  done
+  echo
+  echo "| page | slowest position ÷ fastest (median) | verdict (< 2×) |"
+  echo "|---|---|---|"
+  for operation in $paging_operations; do
+    echo "| $operation | $(figure paging 1 "$operation-ratio" ratio)× | $(verdict_ratio_below "$(value paging 1 "$operation-ratio" ratio)" 2) |"
+  done
+}
+
 report_userofclass() {
   echo "## UserofClass (\`select * from UserofClass\`, 1 session)"
   echo
@@ -186,8 +237,8 @@ write_report() {
   results_file="$1"
   local section
   report_header
-  for section in report_targets report_lookups report_charges report_pages report_userofclass \
-    report_memory; do
+  for section in report_targets report_lookups report_charges report_pages report_paging \
+    report_userofclass report_memory; do
     echo
     "$section"
   done

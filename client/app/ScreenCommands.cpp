@@ -3,6 +3,7 @@
 #include "AccountCommands.h"
 #include "CardReadingCommand.h"
 #include "MaintenanceCommands.h"
+#include "QueryCommands.h"
 #include "StatisticsProgram.h"
 #include "TFrame22.h"
 #include "WorkArea.h"
@@ -40,7 +41,7 @@ std::vector<ScreenCommand> createCommands() {
         reissueCommand(),                          // TFrame31
         command("N1Click", "ReceptSvr"),           // TFrame19
         command("N_MyServiceClick", "SelfDefine"), // TFrame23
-        command("Q1Click", "UserQuery"),           // TForm7, modal
+        userQueryCommand(),                        // TForm7, modal
         command("Menu_usertypeClick", "TypeSet"),  // TFrame21
         command("N4Click", "SelfDefineSet"),       // TFrame24
         command("N20Click", "ReceiptDes"),         // the invoice layout designer

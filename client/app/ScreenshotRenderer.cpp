@@ -11,6 +11,7 @@
 #include "LookupAndTreeScreenshots.h"
 #include "MaintenanceScreenshots.h"
 #include "MessageService.h"
+#include "QueryScreenshots.h"
 #include "ScreenContext.h"
 #include "ServerConnection.h"
 #include "SqlLiteral.h"
@@ -230,7 +231,7 @@ bool ScreenshotRenderer::renderSubscriberScreens(ScreenContext &context) {
            renderTFrame_ProgramTreeScreenshot(context, m_folder) &&
            renderAccountScreenshots(context, m_folder) &&
            renderMaintenanceScreenshots(context, m_folder) &&
-           renderTForm8Screenshot(context, m_folder);
+           renderTForm8Screenshot(context, m_folder) && renderTForm7Screenshot(context, m_folder);
 }
 
 bool ScreenshotRenderer::renderAboutBox() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QKeyEvent;
+
 namespace tvk::client {
 
 // A card number as an operator types it: ASCII digits only, blanks around them allowed.
@@ -14,6 +16,11 @@ public:
     static bool isDigits(const QString &typed);
     // The number, when the text is digits that fit in 64 bits; nullopt otherwise.
     static std::optional<qint64> parse(const QString &typed);
+    // The key filter of a card number entry: of the keys that type something only the
+    // digits and Backspace pass; keys that type nothing (arrows, Delete) and shortcuts such
+    // as Ctrl+V, which type a control character, pass too, and a pasted text is checked
+    // before anything is sent.
+    static bool keyPasses(const QKeyEvent &key);
 };
 
 } // namespace tvk::client

@@ -1,6 +1,7 @@
 #include "TFrame10.h"
 
 #include "BandedHeaderView.h"
+#include "CardNumberText.h"
 #include "DBGrid.h"
 #include "MessageService.h"
 #include "ScreenContext.h"
@@ -19,21 +20,6 @@
 namespace tvk::client {
 
 namespace {
-
-bool isAsciiDigit(QChar c) {
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
-
-// Keys that type nothing (arrows, Delete, Home) are not the filter's business; of the keys
-// that type something only the digits and Backspace reach the entry. A shortcut such as
-// Ctrl+V types a control character and is dropped with the rest, so pasting needs the
-// context menu, and what it brings is checked before anything is sent.
-bool typesDigitOrBackspace(const QKeyEvent &key) {
-    if (key.key() == Qt::Key_Backspace)
-        return true;
-    const QString typed = key.text();
-    return std::all_of(typed.begin(), typed.end(), isAsciiDigit);
-}
 
 std::vector<GridColumn> historyColumns() {
     const auto column = [](const char *field, const QString &title, int width) {
@@ -116,7 +102,7 @@ std::optional<int> TFrame10::typedCardNumber() {
     const QString digits = entry.trimmed();
     if (digits.isEmpty())
         return std::nullopt;
-    if (!std::all_of(digits.begin(), digits.end(), isAsciiDigit)) {
+    if (!CardNumberText::isDigits(digits)) {
         m_context.messages.showMessage(entry + tr(": 卡号只能由数字组成。"));
         return std::nullopt;
     }
@@ -143,7 +129,7 @@ bool TFrame10::cxTextEdit1KeyPress(QKeyEvent &key) {
         cxButton1Click();
         return true;
     }
-    return !typesDigitOrBackspace(key);
+    return !CardNumberText::keyPasses(key);
 }
 
 bool TFrame10::eventFilter(QObject *watched, QEvent *event) {

@@ -1,5 +1,6 @@
 #include "TFrame18.h"
 
+#include "CardNumberText.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "MessageService.h"
@@ -20,25 +21,6 @@
 namespace tvk::client {
 
 namespace {
-
-bool isAsciiDigit(QChar c) {
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
-
-bool isDigitsOnly(const QString &text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
-
-// Keys that type a character other than a digit are dropped; keys that type nothing
-// (arrows, Home, Delete, shortcuts such as Ctrl+V, which type a control character) pass.
-bool passesCardNumberFilter(const QKeyEvent &key) {
-    if (key.key() == Qt::Key_Backspace)
-        return true;
-    const QString typed = key.text();
-    return std::all_of(typed.begin(), typed.end(), [](QChar c) {
-        return isAsciiDigit(c) || c.category() == QChar::Other_Control;
-    });
-}
 
 // Puts back what the data set held before a search (nullopt: it was closed).
 void restore(ClientDataSet &subscriber, const std::optional<protocol::DataPacket> &kept) {
@@ -141,7 +123,7 @@ void TFrame18::setTitle(const QString &title) {
 // stopped here, before anything is sent.
 std::optional<QString> TFrame18::checkedCardNumber(const QString &entry) {
     const QString digits = entry.trimmed();
-    if (!isDigitsOnly(digits)) {
+    if (!CardNumberText::isDigits(digits)) {
         m_context.messages.showMessage(entry + tr(": 卡号只能由数字组成。"));
         return std::nullopt;
     }
@@ -186,7 +168,7 @@ bool TFrame18::cxTE_CardNoKeyPress(QKeyEvent &key) {
         cxButton1Click();
         return true;
     }
-    return !passesCardNumberFilter(key);
+    return !CardNumberText::keyPasses(key);
 }
 
 bool TFrame18::eventFilter(QObject *watched, QEvent *event) {

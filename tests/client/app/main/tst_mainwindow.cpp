@@ -330,7 +330,6 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
     // The modules whose screens are not written yet.
     QTest::addRow("viewing service") << "N1Click" << 3 << false;
     QTest::addRow("custom charge") << "N_MyServiceClick" << 3 << false;
-    QTest::addRow("subscriber query") << "Q1Click" << 3 << false;
     QTest::addRow("types and fees") << "Menu_usertypeClick" << 2 << false;
     QTest::addRow("custom service items") << "N4Click" << 2 << false;
     QTest::addRow("invoice design") << "N20Click" << 2 << false;
@@ -342,6 +341,7 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
     // What works now.
     QTest::addRow("new subscriber") << "N111Click" << 3 << true;
     QTest::addRow("details change") << "N121Click" << 3 << true;
+    QTest::addRow("subscriber query") << "Q1Click" << 3 << true;
     QTest::addRow("account closing") << "L1Click" << 2 << true;
     QTest::addRow("transfer") << "C4Click" << 2 << true;
     QTest::addRow("card reissue") << "G1Click" << 3 << true;
