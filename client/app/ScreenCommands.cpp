@@ -3,7 +3,9 @@
 #include "AccountCommands.h"
 #include "CardReadingCommand.h"
 #include "MaintenanceCommands.h"
+#include "OpenPrtDsgFrom.h"
 #include "QueryCommands.h"
+#include "ScreenContext.h"
 #include "StatisticsProgram.h"
 #include "TFrame22.h"
 #include "WorkArea.h"
@@ -26,6 +28,15 @@ ScreenCommand operatorManagement() {
     return open;
 }
 
+// The invoice layout designer is a window of the invoice library, not a hosted screen.
+ScreenCommand invoiceDesign() {
+    ScreenCommand design = command("N20Click", "ReceiptDes");
+    design.open = [](ScreenContext &context, WorkArea &) {
+        OpenPrtDsgFrom(context.mainWindow, context.settings, context.messages);
+    };
+    return design;
+}
+
 ScreenCommand userStatistics() {
     ScreenCommand start = command("NUserRepClick", "UserStat");
     start.open = [](ScreenContext &, WorkArea &) { StatisticsProgram::run(); };
@@ -44,7 +55,7 @@ std::vector<ScreenCommand> createCommands() {
         userQueryCommand(),                        // TForm7, modal
         command("Menu_usertypeClick", "TypeSet"),  // TFrame21
         command("N4Click", "SelfDefineSet"),       // TFrame24
-        command("N20Click", "ReceiptDes"),         // the invoice layout designer
+        invoiceDesign(),                           // the invoice layout designer
         operatorManagement(),                      // TFrame22
         command("N12Click", "LogQuery"),           // TFrame29
         command("N14Click", "DBbackup"),           // TFrame30

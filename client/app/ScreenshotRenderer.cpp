@@ -7,6 +7,7 @@
 #include "ClientError.h"
 #include "CurrentOperator.h"
 #include "FolderCardReader.h"
+#include "InvoiceScreenshots.h"
 #include "LoginState.h"
 #include "LookupAndTreeScreenshots.h"
 #include "MaintenanceScreenshots.h"
@@ -231,7 +232,8 @@ bool ScreenshotRenderer::renderSubscriberScreens(ScreenContext &context) {
            renderTFrame_ProgramTreeScreenshot(context, m_folder) &&
            renderAccountScreenshots(context, m_folder) &&
            renderMaintenanceScreenshots(context, m_folder) &&
-           renderTForm8Screenshot(context, m_folder) && renderTForm7Screenshot(context, m_folder);
+           renderTForm8Screenshot(context, m_folder) && renderTForm7Screenshot(context, m_folder) &&
+           renderInvoiceScreenshots(context.settings, m_folder);
 }
 
 bool ScreenshotRenderer::renderAboutBox() {

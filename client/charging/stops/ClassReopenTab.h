@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+
+namespace tvk::client {
+
+struct ChargingScreenState;
+
+// The tab "节目开通" (TabSheet3) of the viewing-service charging screen: reopens the ticked
+// stopped classes, giving back their kept days.
+class ClassReopenTab : public QWidget {
+    Q_OBJECT
+public:
+    ClassReopenTab(ChargingScreenState &state, QWidget *parent = nullptr);
+
+    // Empties the reopen lines (back to the title row and one empty line).
+    void clearLines();
+
+    QPushButton *BitBtn_Open; // "开  通"
+    QPushButton *cxB_OPost;   // "提交"
+    QPushButton *cxB_OClear;  // "清空"
+    QTableWidget *StringGrid3;
+
+public slots:
+    void BitBtn_OpenClick();
+    void cxB_OPostClick();
+    void cxB_OClearClick();
+
+private:
+    ChargingScreenState &m_state;
+};
+
+} // namespace tvk::client
