@@ -2,6 +2,7 @@
 
 #include "AccountCommands.h"
 #include "CardReadingCommand.h"
+#include "FeeCommands.h"
 #include "MaintenanceCommands.h"
 #include "OpenPrtDsgFrom.h"
 #include "QueryCommands.h"
@@ -45,28 +46,28 @@ ScreenCommand userStatistics() {
 
 std::vector<ScreenCommand> createCommands() {
     return {
-        newUserCommand(),                          // TFrame2
-        modifyUserinfoCommand(),                   // TFrame3
-        accountClosingCommand(),                   // TForm5, modal
-        cedingAccountCommand(),                    // TFrame11
-        reissueCommand(),                          // TFrame31
-        command("N1Click", "ReceptSvr"),           // TFrame19
-        command("N_MyServiceClick", "SelfDefine"), // TFrame23
-        userQueryCommand(),                        // TForm7, modal
-        command("Menu_usertypeClick", "TypeSet"),  // TFrame21
-        command("N4Click", "SelfDefineSet"),       // TFrame24
-        invoiceDesign(),                           // the invoice layout designer
-        operatorManagement(),                      // TFrame22
-        command("N12Click", "LogQuery"),           // TFrame29
-        command("N14Click", "DBbackup"),           // TFrame30
-        command("N5Click", "HistoryMag"),          // TFrame26
-        boxHistoryCommand(),                       // TFrame10
-        categorySetCommand(),                      // TFrame16
-        programSetCommand(),                       // TFrame20
-        userStatistics(),                          // TVKChart
-        command("N7Click", "ChargeStat"),          // TFrame32
-        command("N22Click", "ReceiptStatu"),       // TFrame35
-        cardReadingCommand(),                      // TForm8, modal, writing disabled
+        newUserCommand(),                    // TFrame2
+        modifyUserinfoCommand(),             // TFrame3
+        accountClosingCommand(),             // TForm5, modal
+        cedingAccountCommand(),              // TFrame11
+        reissueCommand(),                    // TFrame31
+        command("N1Click", "ReceptSvr"),     // TFrame19
+        serviceChargeCommand(),              // TFrame23
+        userQueryCommand(),                  // TForm7, modal
+        feeTableCommand(),                   // TFrame21
+        serviceItemsCommand(),               // TFrame24
+        invoiceDesign(),                     // the invoice layout designer
+        operatorManagement(),                // TFrame22
+        command("N12Click", "LogQuery"),     // TFrame29
+        command("N14Click", "DBbackup"),     // TFrame30
+        command("N5Click", "HistoryMag"),    // TFrame26
+        boxHistoryCommand(),                 // TFrame10
+        categorySetCommand(),                // TFrame16
+        programSetCommand(),                 // TFrame20
+        userStatistics(),                    // TVKChart
+        command("N7Click", "ChargeStat"),    // TFrame32
+        command("N22Click", "ReceiptStatu"), // TFrame35
+        cardReadingCommand(),                // TForm8, modal, writing disabled
     };
 }
 

@@ -6,6 +6,7 @@
 #include "CardSettings.h"
 #include "ClientError.h"
 #include "CurrentOperator.h"
+#include "FeeScreenshots.h"
 #include "FolderCardReader.h"
 #include "InvoiceScreenshots.h"
 #include "LoginState.h"
@@ -233,7 +234,8 @@ bool ScreenshotRenderer::renderSubscriberScreens(ScreenContext &context) {
            renderAccountScreenshots(context, m_folder) &&
            renderMaintenanceScreenshots(context, m_folder) &&
            renderTForm8Screenshot(context, m_folder) && renderTForm7Screenshot(context, m_folder) &&
-           renderInvoiceScreenshots(context.settings, m_folder);
+           renderInvoiceScreenshots(context.settings, m_folder) &&
+           renderFeeScreenshots(context, m_folder);
 }
 
 bool ScreenshotRenderer::renderAboutBox() {

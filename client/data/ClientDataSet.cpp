@@ -230,17 +230,26 @@ std::vector<FieldDef> ClientDataSet::fieldsOf(const protocol::DataPacket &packet
 
 // The packet's row in the order of this data set's fields, each value in its field's kind
 // (a value that cannot be converted is kept as the server sent it).
+// A field takes the column at its own position when the names agree there, so columns with
+// the same name (unnamed ones such as "select @receiptid,@RC") each keep their own value;
+// otherwise (persistent fields in another order) the column is found by its name.
 std::vector<Value> ClientDataSet::rowInFieldOrder(const protocol::DataPacket &packet,
                                                   const protocol::Row &row) const {
+    const auto sameName = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
     std::vector<Value> values;
     values.reserve(m_fields.size());
-    for (const FieldDef &field : m_fields) {
-        const auto column = std::find_if(
-            packet.fields.begin(), packet.fields.end(), [&](const protocol::FieldInfo &info) {
-                return info.name.compare(field.name, Qt::CaseInsensitive) == 0;
-            });
-        const std::size_t index = std::size_t(column - packet.fields.begin());
-        if (column == packet.fields.end() || index >= row.size()) {
+    for (std::size_t position = 0; position < m_fields.size(); ++position) {
+        const FieldDef &field = m_fields[position];
+        std::size_t index = position;
+        if (index >= packet.fields.size() || !sameName(packet.fields[index].name, field.name)) {
+            const auto column = std::find_if(
+                packet.fields.begin(), packet.fields.end(),
+                [&](const protocol::FieldInfo &info) { return sameName(info.name, field.name); });
+            index = std::size_t(column - packet.fields.begin());
+        }
+        if (index >= packet.fields.size() || index >= row.size()) {
             values.push_back(Value::null());
             continue;
         }

@@ -202,6 +202,18 @@ void ClientDataSetTest::requeryWithCommandText() {
     subscribers->open();
     QCOMPARE(column(*subscribers, QStringLiteral("cardno")), QStringLiteral("10001,10002"));
     QCOMPARE(int(subscribers->fields().size()), 2);
+    // Unnamed columns, as a batch answers "select @receiptid,@RC": each keeps its own value.
+    auto query = dataSet("DataSetProvider2");
+    query->setCommandText(QStringLiteral(
+        "declare @a int, @b varchar(5) set @a = 7 set @b = 'x' select @a, @b, 'third'"));
+    try {
+        query->open();
+    } catch (const ClientError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    QCOMPARE(query->value(0).toDisplayString(), QStringLiteral("7"));
+    QCOMPARE(query->value(1).toDisplayString(), QStringLiteral("x"));
+    QCOMPARE(query->value(2).toDisplayString(), QStringLiteral("third"));
 }
 
 void ClientDataSetTest::refusedStatementLeavesDataSetClosed() {

@@ -329,15 +329,15 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
 
     // The modules whose screens are not written yet.
     QTest::addRow("viewing service") << "N1Click" << 3 << false;
-    QTest::addRow("custom charge") << "N_MyServiceClick" << 3 << false;
-    QTest::addRow("types and fees") << "Menu_usertypeClick" << 2 << false;
-    QTest::addRow("custom service items") << "N4Click" << 2 << false;
     QTest::addRow("operation log") << "N12Click" << 3 << false;
     QTest::addRow("backup") << "N14Click" << 2 << false;
     QTest::addRow("history") << "N5Click" << 2 << false;
     QTest::addRow("settlement") << "N7Click" << 2 << false;
     QTest::addRow("viewing statistics: the menu only") << "N22Click" << 1 << false;
     // What works now.
+    QTest::addRow("custom service items") << "N4Click" << 2 << true;
+    QTest::addRow("types and fees") << "Menu_usertypeClick" << 2 << true;
+    QTest::addRow("custom charge") << "N_MyServiceClick" << 3 << true;
     QTest::addRow("invoice design") << "N20Click" << 2 << true;
     QTest::addRow("new subscriber") << "N111Click" << 3 << true;
     QTest::addRow("details change") << "N121Click" << 3 << true;
