@@ -6,6 +6,7 @@
 
 #include "ClientError.h"
 #include "PagingRun.h"
+#include "WholeNumberOption.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,25 +35,13 @@ struct Settings {
 };
 
 void printError(const QString &message) {
-    std::fprintf(stderr, "tvk-paging: %s\n", message.toLocal8Bit().constData());
+    printProgramError("tvk-paging", message);
 }
 
-// The option's whole number in [low, high], fallback when not given; nullopt (message
-// printed) otherwise.
 std::optional<qint64> wholeNumber(const QCommandLineParser &parser,
                                   const QCommandLineOption &option, qint64 low, qint64 high,
                                   qint64 fallback) {
-    if (!parser.isSet(option))
-        return fallback;
-    bool ok = false;
-    const qint64 value = parser.value(option).toLongLong(&ok);
-    if (ok && value >= low && value <= high)
-        return value;
-    printError(QStringLiteral("--%1 takes a whole number from %2 to %3")
-                   .arg(option.names().constFirst())
-                   .arg(low)
-                   .arg(high));
-    return std::nullopt;
+    return wholeNumberOption("tvk-paging", parser, option, low, high, fallback);
 }
 
 std::optional<Settings> parseArguments(const QCoreApplication &app) {

@@ -3,7 +3,8 @@
 # the figures in RESULTS (RESULT, SERVERCPU and MEMORY lines, rounds already aggregated). It
 # reads these variables of bench/run: mode subscribers init_seconds store_mb filesystem
 # load_before load_after cpu_pressure warmup lookup_s rounds round_s charge32_s page_s
-# userofclass_s paging_repetitions slow_requests other_warnings sqlite_version.
+# userofclass_s paging_repetitions charging_repetitions slow_requests other_warnings
+# sqlite_version.
 # shellcheck disable=SC2154 # (those variables)
 
 # value SCENARIO WORKERS SERIES FIELD: a figure of a RESULT line, empty when missing.
@@ -88,7 +89,7 @@ report_header() {
   echo "- **Durability: WAL with synchronous=FULL**, the server's default; tvk-direct opens the store the same way, with the server's busy timeout and page cache. SQLite $(or_na "$sqlite_version")."
   echo "- Machine: $(nproc) CPUs ($cpu), $memory GB memory; store on $filesystem. Load average before / after: $load_before / $load_after. Tasks waited for a CPU during $cpu_pressure of the measuring time (PSI cpu \"some\"): other work on the machine competes with server and load generator and shows in the tails."
   echo "- Store: $subscribers demo subscribers, created by \`tvk-server --init --demo --demo-subscribers $subscribers\` in **$init_seconds s** ($store_mb MB)."
-  echo "- Runs: $warmup s warm-up per worker; lookup $lookup_s s; charge at 1 and 8 sessions: $rounds round(s) of $round_s s, server and direct alternating (rates from the totals, percentiles the median of the rounds'); charge at 32: $charge32_s s; pages $page_s s; UserofClass $userofclass_s s."
+  echo "- Runs: $warmup s warm-up per worker; lookup $lookup_s s; charge at 1 and 8 sessions: $rounds round(s) of $round_s s, server and direct alternating (rates from the totals, percentiles the median of the rounds'); charge at 32: $charge32_s s; pages $page_s s; UserofClass $userofclass_s s; $charging_repetitions viewing charges on the charging screen."
   echo "- Server log: $slow_requests slow-request warnings, $other_warnings other warnings or errors."
 }
 
@@ -119,6 +120,9 @@ report_targets() {
   echo "| slowest client page p99 ($(or_na "$paging_worst")) | $(or_na "$paging_worst_p99") ms | < 10 ms | $(verdict_below "$paging_worst_p99" 10 ms) |"
   echo "| client pages: slowest position ÷ fastest (worst operation) | $(or_na "$paging_ratio")× | < 2× | $(verdict_ratio_below "$paging_ratio" 2) |"
   echo "| server memory with 32 busy sessions (VmHWM) | $(or_na "$hwm") MB | < 200 MB | $(verdict_below "$hwm" 200 MB) |"
+  local charging_p99
+  charging_p99="$(value charging 1 to-receipt p99_ms)"
+  echo "| viewing charge on the charging screen p99, \"计算\" to the receipt shown (3 classes, no print) | $(or_na "$charging_p99") ms | < 50 ms | $(verdict_below "$charging_p99" 50 ms) |"
 }
 
 report_lookups() {
@@ -225,6 +229,23 @@ report_userofclass() {
   echo "| $(figure userofclass 1 userofclass p50_ms) | $(figure userofclass 1 userofclass p90_ms) | $(figure userofclass 1 userofclass p99_ms) | $(figure userofclass 1 userofclass max_ms) | $(or_na "$(per_operation_ms userofclass 1 userofclass)") |"
 }
 
+report_charging() {
+  local series
+  echo "## Viewing charge on the charging screen (tvk-charging: TFrame19, its data module, one ServerConnection)"
+  echo
+  echo "One charge of three classes after another, subscribers far apart in the store: from pressing"
+  echo "\"计算\" to the receipt shown in the cancellation tab's data set. The client's own time is"
+  echo "its thread's CPU time; waiting is the rest (the server's work, the loopback round trips, any"
+  echo "wait for a CPU). The whole click adds the status row read again and the tree rebuilt."
+  echo "Requests per charge: $(figure charging 1 requests per_charge); subscribers passed over: $(figure charging 1 requests skipped)."
+  echo
+  echo "| series | median ms | p90 ms | p99 ms | max ms |"
+  echo "|---|---|---|---|---|"
+  for series in to-receipt client-cpu waiting whole-click; do
+    echo "| $series | $(figure charging 1 "$series" p50_ms) | $(figure charging 1 "$series" p90_ms) | $(figure charging 1 "$series" p99_ms) | $(figure charging 1 "$series" max_ms) |"
+  done
+}
+
 report_memory() {
   echo "## Server memory (charge at 32 sessions)"
   echo
@@ -238,7 +259,7 @@ write_report() {
   local section
   report_header
   for section in report_targets report_lookups report_charges report_pages report_paging \
-    report_userofclass report_memory; do
+    report_charging report_userofclass report_memory; do
     echo
     "$section"
   done

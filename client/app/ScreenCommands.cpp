@@ -2,6 +2,7 @@
 
 #include "AccountCommands.h"
 #include "CardReadingCommand.h"
+#include "ChargingCommands.h"
 #include "FeeCommands.h"
 #include "MaintenanceCommands.h"
 #include "OpenPrtDsgFrom.h"
@@ -51,7 +52,7 @@ std::vector<ScreenCommand> createCommands() {
         accountClosingCommand(),             // TForm5, modal
         cedingAccountCommand(),              // TFrame11
         reissueCommand(),                    // TFrame31
-        command("N1Click", "ReceptSvr"),     // TFrame19
+        viewingChargeCommand(),              // TFrame19
         serviceChargeCommand(),              // TFrame23
         userQueryCommand(),                  // TForm7, modal
         feeTableCommand(),                   // TFrame21

@@ -4,6 +4,7 @@
 #include "AppSettings.h"
 #include "CardLayer.h"
 #include "CardSettings.h"
+#include "ChargingScreenshots.h"
 #include "ClientError.h"
 #include "CurrentOperator.h"
 #include "FeeScreenshots.h"
@@ -17,6 +18,7 @@
 #include "ScreenContext.h"
 #include "ServerConnection.h"
 #include "SqlLiteral.h"
+#include "StopScreenshots.h"
 #include "TAboutBox.h"
 #include "TDataModule12.h"
 #include "TForm1.h"
@@ -235,7 +237,9 @@ bool ScreenshotRenderer::renderSubscriberScreens(ScreenContext &context) {
            renderMaintenanceScreenshots(context, m_folder) &&
            renderTForm8Screenshot(context, m_folder) && renderTForm7Screenshot(context, m_folder) &&
            renderInvoiceScreenshots(context.settings, m_folder) &&
-           renderFeeScreenshots(context, m_folder);
+           renderFeeScreenshots(context, m_folder) &&
+           renderChargingScreenshots(context, m_folder) &&
+           renderClassStopScreenshots(context, m_folder);
 }
 
 bool ScreenshotRenderer::renderAboutBox() {

@@ -2,6 +2,7 @@
 
 #include "ClassTreeView.h"
 #include "ClientError.h"
+#include "PictureSubscriber.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "TDataModule12.h"
@@ -53,15 +54,7 @@ bool loadDemoSubscriber(TDataModule12 &data) {
         complain(QStringLiteral("the server has no subscriber to show"));
         return false;
     }
-    ClientDataSet &subscriber = *data.CDSUserinfo;
-    subscriber.close();
-    subscriber.setCommandText(QStringLiteral("select top 1 * from userinfo where cardno =") +
-                              SqlLiteral::integer(*cardNumber));
-    subscriber.open();
-    ClientDataSet &fees = *data.CDSChargeSort;
-    if (!fees.isActive())
-        fees.open();
-    fees.locate(QStringLiteral("Feestatic"), subscriber.value(QStringLiteral("usertype")));
+    showPictureSubscriber(data, *cardNumber);
     return true;
 }
 

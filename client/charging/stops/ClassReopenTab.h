@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ClassStatusRow.h"
+
 #include <QWidget>
+#include <vector>
 
 class QPushButton;
 class QTableWidget;
@@ -30,6 +33,9 @@ public slots:
     void cxB_OClearClick();
 
 private:
+    // The reopen lines as changes of the status row: endday<n> the postponed end date, Sta<n> 0.
+    std::vector<ClassStatusRow::ClassChange> reopenLines() const;
+
     ChargingScreenState &m_state;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ClassStatusRow.h"
+
 #include <QWidget>
+#include <vector>
 
 class QDateEdit;
 class QPushButton;
@@ -35,7 +38,17 @@ public slots:
     void cxB_SPostClick();
     void cxB_ClearClick();
 
+protected:
+    // Leaving the date editor (DateTimePicker1Exit).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Moves the date editor over the stop date cell of the row and shows that cell's date.
+    void placeDateEditor(int row);
+    // The stop lines as changes of the status row: endday<n> the stop date, Sta<n> the kept
+    // days.
+    std::vector<ClassStatusRow::ClassChange> stopLines() const;
+
     ChargingScreenState &m_state;
 };
 

@@ -328,13 +328,13 @@ void TestMainWindow::commandsWithoutScreensAreDisabled_data() {
     QTest::addColumn<bool>("enabled");
 
     // The modules whose screens are not written yet.
-    QTest::addRow("viewing service") << "N1Click" << 3 << false;
     QTest::addRow("operation log") << "N12Click" << 3 << false;
     QTest::addRow("backup") << "N14Click" << 2 << false;
     QTest::addRow("history") << "N5Click" << 2 << false;
     QTest::addRow("settlement") << "N7Click" << 2 << false;
     QTest::addRow("viewing statistics: the menu only") << "N22Click" << 1 << false;
     // What works now.
+    QTest::addRow("viewing service") << "N1Click" << 3 << true;
     QTest::addRow("custom service items") << "N4Click" << 2 << true;
     QTest::addRow("types and fees") << "Menu_usertypeClick" << 2 << true;
     QTest::addRow("custom charge") << "N_MyServiceClick" << 3 << true;
