@@ -4,6 +4,7 @@
 #include "ChargeSaleTab.h"
 #include "ClassTreeView.h"
 #include "ClientError.h"
+#include "CurrencyEdit.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "TDataModule12.h"
@@ -25,6 +26,7 @@ namespace {
 // The size of the main window's work area in the other screenshots.
 const QSize WorkAreaSize(1000, 620);
 constexpr int ShownMonths = 3;
+const QString ShownAmount = QStringLiteral("100");
 
 void complain(const QString &text) {
     QTextStream(stderr) << "screenshots: " << text << Qt::endl;
@@ -87,6 +89,12 @@ bool render(ScreenContext &context, const QString &dir) {
     screen->TabSheet1->SpeedButton1Click();
     expandFirstClasses(*screen->Frame_ProgramTree1->TreeView1);
     if (!save(area, dir, QStringLiteral("TFrame19")))
+        return false;
+    ChargeSaleTab &sale = *screen->TabSheet1;
+    sale.PageControl2->setCurrentWidget(sale.TabSheet5);
+    sale.cxCEdit_Money->setText(ShownAmount);
+    sale.SpeedButton2Click();
+    if (!save(area, dir, QStringLiteral("TFrame19-TabSheet5")))
         return false;
     screen->PageControl1->setCurrentWidget(screen->TabSheet6);
     return save(area, dir, QStringLiteral("TFrame19-TabSheet6"));
