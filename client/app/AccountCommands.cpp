@@ -17,11 +17,6 @@ namespace tvk::client {
 
 namespace {
 
-ScreenCommand command(const char *handler, const char *moduleKey) {
-    return ScreenCommand{
-        QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
-}
-
 void cancelPendingEdit(ScreenContext &context) {
     context.data.CDSUserinfo->cancel();
 }
@@ -31,7 +26,7 @@ void cancelPendingEdit(ScreenContext &context) {
 // The new row is appended after hosting: the screen shown before may cancel an edit of
 // CDSUserinfo when it is freed, and must not take the new row with it.
 ScreenCommand newUserCommand() {
-    ScreenCommand newUser = command("N111Click", "NewUser");
+    ScreenCommand newUser = ScreenCommand::named("N111Click", "NewUser");
     newUser.open = [](ScreenContext &context, WorkArea &workArea) {
         auto screen = std::make_unique<TFrame2>(context);
         SubscriberTypeList::fill(context.data, *screen->DBComboBox1);
@@ -45,7 +40,7 @@ ScreenCommand newUserCommand() {
 }
 
 ScreenCommand modifyUserinfoCommand() {
-    ScreenCommand modify = command("N121Click", "ModifyUserinfo");
+    ScreenCommand modify = ScreenCommand::named("N121Click", "ModifyUserinfo");
     modify.prepare = cancelPendingEdit;
     modify.open = [](ScreenContext &context, WorkArea &workArea) {
         auto screen = std::make_unique<TFrame3>(context);
@@ -57,7 +52,7 @@ ScreenCommand modifyUserinfoCommand() {
 }
 
 ScreenCommand accountClosingCommand() {
-    ScreenCommand closing = command("L1Click", "AccountClosing");
+    ScreenCommand closing = ScreenCommand::named("L1Click", "AccountClosing");
     closing.open = [](ScreenContext &context, WorkArea &) {
         TForm5 dialog(context, context.mainWindow);
         context.messages.execModal(dialog);
@@ -66,7 +61,7 @@ ScreenCommand accountClosingCommand() {
 }
 
 ScreenCommand cedingAccountCommand() {
-    ScreenCommand transfer = command("C4Click", "CedingAccount");
+    ScreenCommand transfer = ScreenCommand::named("C4Click", "CedingAccount");
     transfer.open = [](ScreenContext &context, WorkArea &workArea) {
         auto screen = std::make_unique<TFrame11>(context);
         SubscriberTypeList::fill(context.data, *screen->CB_Usertype);

@@ -11,11 +11,6 @@ namespace tvk::client {
 
 namespace {
 
-ScreenCommand command(const char *handler, const char *moduleKey) {
-    return ScreenCommand{
-        QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
-}
-
 // CDSservice is shared by both service screens: each reads the items it shows.
 void requeryServices(ScreenContext &context, const QString &sql) {
     ClientDataSet &services = *context.data.CDSservice;
@@ -28,7 +23,7 @@ void requeryServices(ScreenContext &context, const QString &sql) {
 
 // Exactly the classes that exist get their fee column, in class order.
 ScreenCommand feeTableCommand() {
-    ScreenCommand fees = command("Menu_usertypeClick", "TypeSet");
+    ScreenCommand fees = ScreenCommand::named("Menu_usertypeClick", "TypeSet");
     fees.open = [](ScreenContext &context, WorkArea &workArea) {
         auto screen = std::make_unique<TFrame21>(context);
         screen->showFeeColumnsOf(*context.data.CDSClasstab);
@@ -39,7 +34,7 @@ ScreenCommand feeTableCommand() {
 
 // The item list shows every item, offered or not.
 ScreenCommand serviceItemsCommand() {
-    ScreenCommand items = command("N4Click", "SelfDefineSet");
+    ScreenCommand items = ScreenCommand::named("N4Click", "SelfDefineSet");
     items.prepare = [](ScreenContext &context) {
         requeryServices(context, QStringLiteral("select * from service"));
     };
@@ -51,7 +46,7 @@ ScreenCommand serviceItemsCommand() {
 
 // The charging screen offers only the items whose flag is set.
 ScreenCommand serviceChargeCommand() {
-    ScreenCommand charge = command("N_MyServiceClick", "SelfDefine");
+    ScreenCommand charge = ScreenCommand::named("N_MyServiceClick", "SelfDefine");
     charge.prepare = [](ScreenContext &context) {
         context.data.CDSUserinfo->cancel();
         requeryServices(context, QStringLiteral("select * from service where valid=1"));

@@ -12,11 +12,6 @@ namespace tvk::client {
 
 namespace {
 
-ScreenCommand command(const char *handler, const char *moduleKey) {
-    return ScreenCommand{
-        QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
-}
-
 void cancelPendingEdit(ScreenContext &context) {
     context.data.CDSUserinfo->cancel();
 }
@@ -26,7 +21,7 @@ void cancelPendingEdit(ScreenContext &context) {
 // The panel hook runs once before hosting, so that the subscriber already current when the
 // screen opens gets its card image at once, dated with the moment just taken.
 ScreenCommand reissueCommand() {
-    ScreenCommand reissue = command("G1Click", "ReIssue");
+    ScreenCommand reissue = ScreenCommand::named("G1Click", "ReIssue");
     reissue.prepare = cancelPendingEdit;
     reissue.open = [](ScreenContext &context, WorkArea &workArea) {
         auto screen = std::make_unique<TFrame31>(context);
@@ -38,7 +33,7 @@ ScreenCommand reissueCommand() {
 }
 
 ScreenCommand boxHistoryCommand() {
-    ScreenCommand history = command("D1Click", "STBCheck");
+    ScreenCommand history = ScreenCommand::named("D1Click", "STBCheck");
     history.open = [](ScreenContext &context, WorkArea &workArea) {
         workArea.host(std::make_unique<TFrame10>(context));
     };
@@ -48,7 +43,7 @@ ScreenCommand boxHistoryCommand() {
 // The main window has always appended an empty row to CDSUserinfo before it opens the class
 // screen; the row stays unposted, and the next subscriber screen cancels it.
 ScreenCommand categorySetCommand() {
-    ScreenCommand classes = command("C3Click", "CategorySet");
+    ScreenCommand classes = ScreenCommand::named("C3Click", "CategorySet");
     classes.prepare = [](ScreenContext &context) { context.data.CDSUserinfo->append(); };
     classes.open = [](ScreenContext &context, WorkArea &workArea) {
         workArea.host(std::make_unique<TFrame16>(context));
@@ -57,7 +52,7 @@ ScreenCommand categorySetCommand() {
 }
 
 ScreenCommand programSetCommand() {
-    ScreenCommand programs = command("N6Click", "ProgramSet");
+    ScreenCommand programs = ScreenCommand::named("N6Click", "ProgramSet");
     programs.prepare = cancelPendingEdit;
     programs.open = [](ScreenContext &context, WorkArea &workArea) {
         workArea.host(std::make_unique<TFrame20>(context));

@@ -16,13 +16,8 @@ namespace tvk::client {
 
 namespace {
 
-ScreenCommand command(const char *handler, const char *moduleKey) {
-    return ScreenCommand{
-        QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
-}
-
 ScreenCommand operatorManagement() {
-    ScreenCommand open = command("O1Click", "OperManage");
+    ScreenCommand open = ScreenCommand::named("O1Click", "OperManage");
     open.administratorsOnly = true;
     open.open = [](ScreenContext &context, WorkArea &workArea) {
         workArea.host(std::make_unique<TFrame22>(context));
@@ -32,7 +27,7 @@ ScreenCommand operatorManagement() {
 
 // The invoice layout designer is a window of the invoice library, not a hosted screen.
 ScreenCommand invoiceDesign() {
-    ScreenCommand design = command("N20Click", "ReceiptDes");
+    ScreenCommand design = ScreenCommand::named("N20Click", "ReceiptDes");
     design.open = [](ScreenContext &context, WorkArea &) {
         OpenPrtDsgFrom(context.mainWindow, context.settings, context.messages);
     };
@@ -40,35 +35,35 @@ ScreenCommand invoiceDesign() {
 }
 
 ScreenCommand userStatistics() {
-    ScreenCommand start = command("NUserRepClick", "UserStat");
+    ScreenCommand start = ScreenCommand::named("NUserRepClick", "UserStat");
     start.open = [](ScreenContext &, WorkArea &) { StatisticsProgram::run(); };
     return start;
 }
 
 std::vector<ScreenCommand> createCommands() {
     return {
-        newUserCommand(),                    // TFrame2
-        modifyUserinfoCommand(),             // TFrame3
-        accountClosingCommand(),             // TForm5, modal
-        cedingAccountCommand(),              // TFrame11
-        reissueCommand(),                    // TFrame31
-        viewingChargeCommand(),              // TFrame19
-        serviceChargeCommand(),              // TFrame23
-        userQueryCommand(),                  // TForm7, modal
-        feeTableCommand(),                   // TFrame21
-        serviceItemsCommand(),               // TFrame24
-        invoiceDesign(),                     // the invoice layout designer
-        operatorManagement(),                // TFrame22
-        command("N12Click", "LogQuery"),     // TFrame29
-        command("N14Click", "DBbackup"),     // TFrame30
-        command("N5Click", "HistoryMag"),    // TFrame26
-        boxHistoryCommand(),                 // TFrame10
-        categorySetCommand(),                // TFrame16
-        programSetCommand(),                 // TFrame20
-        userStatistics(),                    // TVKChart
-        command("N7Click", "ChargeStat"),    // TFrame32
-        command("N22Click", "ReceiptStatu"), // TFrame35
-        cardReadingCommand(),                // TForm8, modal, writing disabled
+        newUserCommand(),                                 // TFrame2
+        modifyUserinfoCommand(),                          // TFrame3
+        accountClosingCommand(),                          // TForm5, modal
+        cedingAccountCommand(),                           // TFrame11
+        reissueCommand(),                                 // TFrame31
+        viewingChargeCommand(),                           // TFrame19
+        serviceChargeCommand(),                           // TFrame23
+        userQueryCommand(),                               // TForm7, modal
+        feeTableCommand(),                                // TFrame21
+        serviceItemsCommand(),                            // TFrame24
+        invoiceDesign(),                                  // the invoice layout designer
+        operatorManagement(),                             // TFrame22
+        ScreenCommand::named("N12Click", "LogQuery"),     // TFrame29
+        ScreenCommand::named("N14Click", "DBbackup"),     // TFrame30
+        ScreenCommand::named("N5Click", "HistoryMag"),    // TFrame26
+        boxHistoryCommand(),                              // TFrame10
+        categorySetCommand(),                             // TFrame16
+        programSetCommand(),                              // TFrame20
+        userStatistics(),                                 // TVKChart
+        ScreenCommand::named("N7Click", "ChargeStat"),    // TFrame32
+        ScreenCommand::named("N22Click", "ReceiptStatu"), // TFrame35
+        cardReadingCommand(),                             // TForm8, modal, writing disabled
     };
 }
 

@@ -26,6 +26,12 @@ struct ScreenCommand {
     std::function<void(ScreenContext &, WorkArea &)> open;
 
     bool isAvailable() const { return bool(open); }
+
+    // A command of that handler and module key, with nothing to run yet.
+    static ScreenCommand named(const char *handler, const char *moduleKey) {
+        return ScreenCommand{
+            QString::fromLatin1(handler), QString::fromLatin1(moduleKey), false, {}, {}};
+    }
 };
 
 // The one table of the module commands, in the order of the main window's commands. A new

@@ -2,8 +2,10 @@
 
 #include "SqlLiteral.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
+#include <limits>
 
 namespace tvk::client {
 
@@ -36,6 +38,19 @@ bool CardNumberText::keyPasses(const QKeyEvent &key) {
     return std::all_of(typed.begin(), typed.end(), [](QChar c) {
         return isAsciiDigit(c) || c.category() == QChar::Other_Control;
     });
+}
+
+std::optional<qint32> CardNumberText::checked(const QString &typed, QString &refusal) {
+    if (!isDigits(typed)) {
+        refusal = typed + QCoreApplication::translate("CardNumberText", ": 卡号只能由数字组成。");
+        return std::nullopt;
+    }
+    const std::optional<qint64> number = parse(typed);
+    if (!number || *number > std::numeric_limits<qint32>::max()) {
+        refusal = typed + QCoreApplication::translate("CardNumberText", ": 卡号超出范围。");
+        return std::nullopt;
+    }
+    return qint32(*number);
 }
 
 } // namespace tvk::client

@@ -21,6 +21,10 @@ public:
     // as Ctrl+V, which type a control character, pass too, and a pasted text is checked
     // before anything is sent.
     static bool keyPasses(const QKeyEvent &key);
+    // A card number as typed into an entry, for a statement: the number, or nullopt with
+    // refusal set to what the operator is told (the typed text followed by
+    // ": 卡号只能由数字组成。" or, beyond the int column, ": 卡号超出范围。").
+    static std::optional<qint32> checked(const QString &typed, QString &refusal);
 };
 
 } // namespace tvk::client

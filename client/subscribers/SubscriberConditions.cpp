@@ -63,15 +63,9 @@ SubscriberConditions::Result SubscriberConditions::build(const Fields &fields) {
 // a card number would only be refused by the server.
 std::optional<QString> SubscriberConditions::cardNumberLiteral(const QString &typed,
                                                                QString &refusal) {
-    if (!CardNumberText::isDigits(typed)) {
-        refusal = typed + tr(": 卡号只能由数字组成。");
+    const std::optional<qint32> number = CardNumberText::checked(typed, refusal);
+    if (!number)
         return std::nullopt;
-    }
-    const std::optional<qint64> number = CardNumberText::parse(typed);
-    if (!number || *number > std::numeric_limits<qint32>::max()) {
-        refusal = typed + tr(": 卡号超出范围。");
-        return std::nullopt;
-    }
     return SqlLiteral::integer(*number);
 }
 

@@ -3,9 +3,11 @@
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
+#include "TFrame4.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace tvk::client {
 
@@ -81,6 +83,19 @@ DBComboBox *SubscriberForm::typeList(QWidget *parent, const char *name, DataSour
     types->setDataSource(source);
     types->setDataField(QStringLiteral("usertype"));
     return types;
+}
+
+QWidget *SubscriberForm::preferencePanel(QWidget *parent, ScreenContext &context,
+                                         const char *titleName, TFrame4 *&tree) {
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    tree = new TFrame4(context, panel);
+    tree->setObjectName(QStringLiteral("Frame41"));
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(title(panel, titleName, tr("个人喜好节目类设定")));
+    layout->addWidget(tree, 1);
+    return panel;
 }
 
 } // namespace tvk::client

@@ -12,6 +12,8 @@ namespace tvk::client {
 
 class DataSource;
 class DBComboBox;
+class TFrame4;
+struct ScreenContext;
 class DBEdit;
 class DBMemo;
 
@@ -36,6 +38,10 @@ public:
     static DBMemo *memo(QWidget *parent, const char *name, DataSource *source);
     // The subscriber type bound to usertype, a drop-down list of the fee table's types.
     static DBComboBox *typeList(QWidget *parent, const char *name, DataSource *source);
+    // The right-hand panel "个人喜好节目类设定" (Panel2) with its title label and the class
+    // tree Frame41, which tree receives.
+    static QWidget *preferencePanel(QWidget *parent, ScreenContext &context, const char *titleName,
+                                    TFrame4 *&tree);
 
 private:
     QWidget *m_widget;

@@ -3,6 +3,7 @@
 #include "CardNumberText.h"
 #include "DBGrid.h"
 #include "MessageService.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "TDataModule12.h"
@@ -217,10 +218,8 @@ QLineEdit *TForm7::createEntry(const char *name) {
 
 QPushButton *TForm7::createButton(const char *name, const QString &caption,
                                   void (TForm7::*handler)()) {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton *button = namedButton(this, name, caption, this, handler);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, handler);
     return button;
 }
 

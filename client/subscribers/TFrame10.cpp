@@ -99,19 +99,13 @@ DBGrid *TFrame10::createGrid() {
 // named to the operator, and nothing is sent.
 std::optional<int> TFrame10::typedCardNumber() {
     const QString entry = cxTextEdit1->text();
-    const QString digits = entry.trimmed();
-    if (digits.isEmpty())
+    if (entry.trimmed().isEmpty())
         return std::nullopt;
-    if (!CardNumberText::isDigits(digits)) {
-        m_context.messages.showMessage(entry + tr(": 卡号只能由数字组成。"));
-        return std::nullopt;
-    }
-    const std::optional<QString> number = SqlLiteral::integer(digits);
-    if (!number || number->toLongLong() > std::numeric_limits<qint32>::max()) {
-        m_context.messages.showMessage(entry + tr(": 卡号超出范围。"));
-        return std::nullopt;
-    }
-    return number->toInt();
+    QString refusal;
+    const std::optional<qint32> number = CardNumberText::checked(entry, refusal);
+    if (!number)
+        m_context.messages.showMessage(refusal);
+    return number;
 }
 
 void TFrame10::cxButton1Click() {

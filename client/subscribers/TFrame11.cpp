@@ -6,6 +6,7 @@
 #include "CurrentOperator.h"
 #include "DBEdit.h"
 #include "MessageService.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "SubscriberForm.h"
 #include "TDataModule12.h"
@@ -144,10 +145,7 @@ QLineEdit *TFrame11::createEntry(QWidget *parent, const char *name) {
 
 QPushButton *TFrame11::createButton(const char *name, const QString &caption,
                                     void (TFrame11::*handler)()) {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    connect(button, &QPushButton::clicked, this, handler);
-    return button;
+    return namedButton(this, name, caption, this, handler);
 }
 
 // ---- handlers ------------------------------------------------------------------------------

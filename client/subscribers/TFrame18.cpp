@@ -122,17 +122,13 @@ void TFrame18::setTitle(const QString &title) {
 // out as they are typed, but pasted text and numbers beyond the column's int range are
 // stopped here, before anything is sent.
 std::optional<QString> TFrame18::checkedCardNumber(const QString &entry) {
-    const QString digits = entry.trimmed();
-    if (!CardNumberText::isDigits(digits)) {
-        m_context.messages.showMessage(entry + tr(": 卡号只能由数字组成。"));
+    QString refusal;
+    const std::optional<qint32> number = CardNumberText::checked(entry, refusal);
+    if (!number) {
+        m_context.messages.showMessage(refusal);
         return std::nullopt;
     }
-    const std::optional<QString> number = SqlLiteral::integer(digits);
-    if (!number || number->toLongLong() > std::numeric_limits<qint32>::max()) {
-        m_context.messages.showMessage(entry + tr(": 卡号超出范围。"));
-        return std::nullopt;
-    }
-    return number;
+    return SqlLiteral::integer(*number);
 }
 
 // A server error while opening is not caught: it reaches the application's error display

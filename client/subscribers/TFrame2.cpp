@@ -10,6 +10,7 @@
 #include "DBMemo.h"
 #include "DayCode.h"
 #include "MessageService.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "SubscriberForm.h"
@@ -139,23 +140,12 @@ QWidget *TFrame2::createButtonLine(QWidget *parent) {
 }
 
 QWidget *TFrame2::createPreferencePanel() {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    Frame41 = new TFrame4(m_context, panel);
-    Frame41->setObjectName(QStringLiteral("Frame41"));
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->addWidget(SubscriberForm::title(panel, "Label3", tr("个人喜好节目类设定")));
-    layout->addWidget(Frame41, 1);
-    return panel;
+    return SubscriberForm::preferencePanel(this, m_context, "Label3", Frame41);
 }
 
 QPushButton *TFrame2::createButton(QWidget *parent, const char *name, const QString &caption,
                                    void (TFrame2::*handler)()) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    connect(button, &QPushButton::clicked, this, handler);
-    return button;
+    return namedButton(parent, name, caption, this, handler);
 }
 
 // ---- the recommended number ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "MessageService.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "SubscriberForm.h"
@@ -128,23 +129,12 @@ QWidget *TFrame3::createButtonLine(QWidget *parent) {
 }
 
 QWidget *TFrame3::createPreferencePanel() {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    Frame41 = new TFrame4(m_context, panel);
-    Frame41->setObjectName(QStringLiteral("Frame41"));
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->addWidget(SubscriberForm::title(panel, "Label2", tr("个人喜好节目类设定")));
-    layout->addWidget(Frame41, 1);
-    return panel;
+    return SubscriberForm::preferencePanel(this, m_context, "Label2", Frame41);
 }
 
 QPushButton *TFrame3::createButton(QWidget *parent, const char *name, const QString &caption,
                                    void (TFrame3::*handler)()) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    connect(button, &QPushButton::clicked, this, handler);
-    return button;
+    return namedButton(parent, name, caption, this, handler);
 }
 
 // ---- handlers ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "TFrame4.h"
 
 #include "ClassTreeView.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "TDataModule12.h"
 
@@ -47,23 +48,14 @@ QWidget *TFrame4::createButtons() {
     auto *buttons = new QWidget(this);
     auto *grid = new QGridLayout(buttons);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto button = [buttons](const char *name, const QString &caption) {
-        auto *pushButton = new QPushButton(caption, buttons);
-        pushButton->setObjectName(QString::fromLatin1(name));
-        return pushButton;
-    };
-    cxB_chose = button("cxB_chose", tr("全选"));
-    cxButton1 = button("cxButton1", tr("全清"));
-    cxB_Shrink = button("cxB_Shrink", tr("展开"));
-    cxButton2 = button("cxButton2", tr("收缩"));
+    cxB_chose = namedButton(buttons, "cxB_chose", tr("全选"), this, &TFrame4::cxB_choseClick);
+    cxButton1 = namedButton(buttons, "cxButton1", tr("全清"), this, &TFrame4::cxButton1Click);
+    cxB_Shrink = namedButton(buttons, "cxB_Shrink", tr("展开"), this, &TFrame4::cxB_ShrinkClick);
+    cxButton2 = namedButton(buttons, "cxButton2", tr("收缩"), this, &TFrame4::cxButton2Click);
     grid->addWidget(cxB_chose, 0, 0);
     grid->addWidget(cxButton1, 0, 1);
     grid->addWidget(cxB_Shrink, 1, 0);
     grid->addWidget(cxButton2, 1, 1);
-    connect(cxB_chose, &QPushButton::clicked, this, &TFrame4::cxB_choseClick);
-    connect(cxButton1, &QPushButton::clicked, this, &TFrame4::cxButton1Click);
-    connect(cxB_Shrink, &QPushButton::clicked, this, &TFrame4::cxB_ShrinkClick);
-    connect(cxButton2, &QPushButton::clicked, this, &TFrame4::cxButton2Click);
     return buttons;
 }
 

@@ -1,6 +1,7 @@
 #include "TFrame_ProgramTree.h"
 
 #include "ClassTreeView.h"
+#include "NamedButton.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "TDataModule12.h"
@@ -49,32 +50,19 @@ QWidget *TFrame_ProgramTree::createButtons() {
     auto *buttons = new QWidget(this);
     auto *grid = new QGridLayout(buttons);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto button = [buttons](const char *name, const QString &caption) {
-        auto *pushButton = new QPushButton(caption, buttons);
-        pushButton->setObjectName(QString::fromLatin1(name));
-        return pushButton;
-    };
-    cxB_chose = button("cxB_chose", tr("全选"));
-    cxButton1 = button("cxButton1", tr("全清"));
-    cxB_Shrink = button("cxB_Shrink", tr("展开"));
-    cxButton2 = button("cxButton2", tr("收缩"));
-    cxButton4 = button("cxButton4", tr("开通的类"));
-    cxButton5 = button("cxButton5", tr("关停的类"));
-    cxButton6 = button("cxButton6", tr("过期的类"));
-    cxButton3 = button("cxButton3", tr("喜好"));
+    using Tree = TFrame_ProgramTree;
+    cxB_chose = namedButton(buttons, "cxB_chose", tr("全选"), this, &Tree::cxB_choseClick);
+    cxButton1 = namedButton(buttons, "cxButton1", tr("全清"), this, &Tree::cxButton1Click);
+    cxB_Shrink = namedButton(buttons, "cxB_Shrink", tr("展开"), this, &Tree::cxB_ShrinkClick);
+    cxButton2 = namedButton(buttons, "cxButton2", tr("收缩"), this, &Tree::cxButton2Click);
+    cxButton4 = namedButton(buttons, "cxButton4", tr("开通的类"), this, &Tree::cxButton4Click);
+    cxButton5 = namedButton(buttons, "cxButton5", tr("关停的类"), this, &Tree::cxButton5Click);
+    cxButton6 = namedButton(buttons, "cxButton6", tr("过期的类"), this, &Tree::cxButton6Click);
+    cxButton3 = namedButton(buttons, "cxButton3", tr("喜好"), this, &Tree::cxButton3Click);
     const QList<QPushButton *> order = {cxB_chose, cxButton1, cxB_Shrink, cxButton2,
                                         cxButton4, cxButton5, cxButton6,  cxButton3};
     for (int i = 0; i < order.size(); ++i)
         grid->addWidget(order[i], i / 4, i % 4);
-
-    connect(cxB_chose, &QPushButton::clicked, this, &TFrame_ProgramTree::cxB_choseClick);
-    connect(cxButton1, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton1Click);
-    connect(cxB_Shrink, &QPushButton::clicked, this, &TFrame_ProgramTree::cxB_ShrinkClick);
-    connect(cxButton2, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton2Click);
-    connect(cxButton4, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton4Click);
-    connect(cxButton5, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton5Click);
-    connect(cxButton6, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton6Click);
-    connect(cxButton3, &QPushButton::clicked, this, &TFrame_ProgramTree::cxButton3Click);
     return buttons;
 }
 
