@@ -653,7 +653,7 @@ CreateTableStatement::CreateTableStatement(const CreateTableStatement &o)
         copy.collation = c.collation;
         copy.nullable = c.nullable;
         copy.identity = c.identity;
-        copy.identitySeed = c.identitySeed;
+        copy.identityStart = c.identityStart;
         copy.identityIncrement = c.identityIncrement;
         copy.defaultConstraintName = c.defaultConstraintName;
         copy.defaultValue = cloneExpr(c.defaultValue);
@@ -676,7 +676,7 @@ bool CreateTableStatement::equals(const Statement &other) const {
     auto sameColumn = [](const ColumnDefinition &a, const ColumnDefinition &b) {
         return a.name == b.name && a.type == b.type && a.collation == b.collation &&
                a.nullable == b.nullable && a.identity == b.identity &&
-               a.identitySeed == b.identitySeed && a.identityIncrement == b.identityIncrement &&
+               a.identityStart == b.identityStart && a.identityIncrement == b.identityIncrement &&
                a.defaultConstraintName == b.defaultConstraintName &&
                equalExprs(a.defaultValue.get(), b.defaultValue.get()) &&
                a.primaryKey == b.primaryKey && a.unique == b.unique &&

@@ -610,8 +610,8 @@ struct ColumnDefinition {
     DataType type;
     QString collation;            // empty when none
     std::optional<bool> nullable; // NULL / NOT NULL when written
-    bool identity = false;        // IDENTITY [(seed, increment)]
-    long long identitySeed = 1;
+    bool identity = false;        // IDENTITY [(first value, increment)]
+    long long identityStart = 1;
     long long identityIncrement = 1;
     QString defaultConstraintName; // CONSTRAINT [DF_x] DEFAULT (...); empty when unnamed
     ExprPtr defaultValue;          // may be null

@@ -628,7 +628,7 @@ QString AstPrinter::column(const ColumnDefinition &c) {
     if (!c.collation.isEmpty())
         text += QStringLiteral(" COLLATE ") + c.collation;
     if (c.identity)
-        text += QStringLiteral(" IDENTITY(%1, %2)").arg(c.identitySeed).arg(c.identityIncrement);
+        text += QStringLiteral(" IDENTITY(%1, %2)").arg(c.identityStart).arg(c.identityIncrement);
     if (c.nullable)
         text += *c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     if (c.defaultValue) {

@@ -69,7 +69,7 @@ void ParseTableDefinitions::columnOrConstraint(CreateTableStatement &table) {
     table.columns.push_back(column());
 }
 
-// [name] [type] (n) [COLLATE x] [NULL | NOT NULL] [IDENTITY[(seed, increment)]]
+// [name] [type] (n) [COLLATE x] [NULL | NOT NULL] [IDENTITY[(first value, increment)]]
 // [[CONSTRAINT name] DEFAULT expression] [[CONSTRAINT name] PRIMARY KEY | UNIQUE ...]
 // with the attributes in any order.
 ColumnDefinition ParseTableDefinitions::column() {
@@ -97,7 +97,7 @@ bool ParseTableDefinitions::columnAttribute(ColumnDefinition &column) {
     } else if (m_cursor.acceptKeyword(u"IDENTITY")) {
         column.identity = true;
         if (m_cursor.accept(TokenKind::LeftParen)) {
-            column.identitySeed = m_names.signedInteger();
+            column.identityStart = m_names.signedInteger();
             m_cursor.expect(TokenKind::Comma, "','");
             column.identityIncrement = m_names.signedInteger();
             m_cursor.expect(TokenKind::RightParen, "')'");

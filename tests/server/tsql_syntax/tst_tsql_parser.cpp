@@ -99,7 +99,7 @@ QString describe(const ColumnDefinition &c) {
                : *c.nullable ? QStringLiteral("NULL")
                              : QStringLiteral("NOT NULL"));
     fields << (c.identity
-                   ? QStringLiteral("identity(%1,%2)").arg(c.identitySeed).arg(c.identityIncrement)
+                   ? QStringLiteral("identity(%1,%2)").arg(c.identityStart).arg(c.identityIncrement)
                    : QStringLiteral("-"));
     fields << (c.defaultValue ? c.defaultConstraintName + u'=' + shape(*c.defaultValue)
                               : QStringLiteral("-"));

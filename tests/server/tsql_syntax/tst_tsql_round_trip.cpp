@@ -320,8 +320,9 @@ void TestRoundTrip::equalsTellsTreesApart_data() {
     QTest::addRow("key column direction")
         << QStringLiteral("create table t (a int, primary key (a desc))")
         << QStringLiteral("create table t (a int, primary key (a))");
-    QTest::addRow("identity seed") << QStringLiteral("create table t (a int identity(1, 1))")
-                                   << QStringLiteral("create table t (a int identity(2, 1))");
+    QTest::addRow("identity first value")
+        << QStringLiteral("create table t (a int identity(1, 1))")
+        << QStringLiteral("create table t (a int identity(2, 1))");
     QTest::addRow("default value") << QStringLiteral("create table t (a int default 0)")
                                    << QStringLiteral("create table t (a int default 1)");
     QTest::addRow("statement count")
