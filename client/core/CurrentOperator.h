@@ -16,8 +16,7 @@ public:
     QString level() const { return m_level; }
     QString number() const { return m_number; }
     bool isAdministrator() const { return m_level == QStringLiteral("管理员"); }
-    void set(const QString &name, const QString &level, const QString &number)
-    {
+    void set(const QString &name, const QString &level, const QString &number) {
         m_name = name;
         m_level = level;
         m_number = number;

@@ -11,7 +11,6 @@ using namespace tvk::protocol;
 using tvk::test::renderRows;
 using tvk::test::TestServer;
 
-
 class TsqlSemantics : public QObject {
     Q_OBJECT
 
