@@ -5,6 +5,7 @@
 #include "ClassTreeView.h"
 #include "ClientError.h"
 #include "CurrencyEdit.h"
+#include "PictureSubscriber.h"
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "TDataModule12.h"
@@ -42,16 +43,7 @@ bool loadSubscriberWithReceipt(TDataModule12 &data) {
         complain(QStringLiteral("TFrame19: the server has no valid viewing receipt to show"));
         return false;
     }
-    ClientDataSet &subscriber = *data.CDSUserinfo;
-    subscriber.close();
-    subscriber.setCommandText(QStringLiteral("select top 1 * from userinfo where cardno =") +
-                              SqlLiteral::integer(latest.value(0).asInteger()));
-    subscriber.open();
-    ClientDataSet &fees = *data.CDSChargeSort;
-    if (!fees.isActive())
-        fees.open();
-    if (subscriber.isEmpty() || !fees.locate(QStringLiteral("Feestatic"),
-                                             subscriber.value(QStringLiteral("usertype")), true)) {
+    if (!showPictureSubscriber(data, latest.value(0).asInteger())) {
         complain(QStringLiteral("TFrame19: the receipt's subscriber has no fee row"));
         return false;
     }

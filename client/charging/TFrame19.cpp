@@ -11,6 +11,7 @@
 #include "DBEdit.h"
 #include "MessageService.h"
 #include "ScreenContext.h"
+#include "SubscriberTypeList.h"
 #include "TDataModule12.h"
 #include "TFrame18.h"
 #include "TFrame_ProgramTree.h"
@@ -184,10 +185,8 @@ void TFrame19::prepare() {
 }
 
 bool TFrame19::selectFeeRow() {
-    const QString type =
-        m_context.data.CDSUserinfo->displayText(QStringLiteral("usertype")).trimmed();
-    return m_context.data.CDSChargeSort->locate(QStringLiteral("Feestatic"), Value::text(type),
-                                                true);
+    return SubscriberTypeList::selectFeeRow(
+        m_context.data, m_context.data.CDSUserinfo->displayText(QStringLiteral("usertype")));
 }
 
 void TFrame19::writeGridTitles() {

@@ -2,11 +2,12 @@
 
 #include "ClientDataSet.h"
 #include "SqlLiteral.h"
+#include "SubscriberTypeList.h"
 #include "TDataModule12.h"
 
 namespace tvk::client {
 
-void showPictureSubscriber(TDataModule12 &data, qint64 cardNumber) {
+bool showPictureSubscriber(TDataModule12 &data, qint64 cardNumber) {
     ClientDataSet &subscriber = *data.CDSUserinfo;
     subscriber.close();
     subscriber.setCommandText(QStringLiteral("select top 1 * from userinfo where cardno =") +
@@ -15,7 +16,8 @@ void showPictureSubscriber(TDataModule12 &data, qint64 cardNumber) {
     ClientDataSet &fees = *data.CDSChargeSort;
     if (!fees.isActive())
         fees.open();
-    fees.locate(QStringLiteral("Feestatic"), subscriber.value(QStringLiteral("usertype")));
+    return !subscriber.isEmpty() && SubscriberTypeList::selectFeeRow(
+                                        data, subscriber.displayText(QStringLiteral("usertype")));
 }
 
 } // namespace tvk::client

@@ -13,4 +13,9 @@ void SubscriberTypeList::fill(TDataModule12 &data, QComboBox &types) {
         types.addItem(names.displayText(QStringLiteral("Feestatic")));
 }
 
+bool SubscriberTypeList::selectFeeRow(TDataModule12 &data, const QString &type) {
+    return data.CDSChargeSort->locate(QStringLiteral("Feestatic"), Value::text(type.trimmed()),
+                                      true);
+}
+
 } // namespace tvk::client

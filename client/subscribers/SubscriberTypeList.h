@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QString;
 
 namespace tvk::client {
 
@@ -13,6 +14,9 @@ public:
     // Empties the combo box's items and adds every type name in the order the server returns
     // them ("select Feestatic from ChargeSort" on CDSQuery).
     static void fill(TDataModule12 &data, QComboBox &types);
+    // Moves CDSChargeSort to the fee row of a subscriber type: the row whose Feestatic equals
+    // the type with the blanks around it removed, letter case aside. False when there is none.
+    static bool selectFeeRow(TDataModule12 &data, const QString &type);
 };
 
 } // namespace tvk::client

@@ -14,6 +14,7 @@
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "SubscriberForm.h"
+#include "SubscriberTypeList.h"
 #include "TDataModule12.h"
 #include "TForm8.h"
 #include "TFrame4.h"
@@ -195,9 +196,7 @@ void TFrame2::DBEdit1Change() {
 // The fee row of the chosen type gives the class tree its fees; a type without one cannot be
 // charged, so the screen closes.
 void TFrame2::DBComboBox1Change() {
-    const QString type = DBComboBox1->currentText().trimmed();
-    if (!m_context.data.CDSChargeSort->locate(QStringLiteral("Feestatic"), Value::text(type),
-                                              true)) {
+    if (!SubscriberTypeList::selectFeeRow(m_context.data, DBComboBox1->currentText())) {
         m_context.messages.showMessage(tr("没有找到与该用户对应的收费标准，无法收费。"));
         CloseScreenEvent::post(m_context.mainWindow);
     }

@@ -13,6 +13,7 @@
 #include "ScreenContext.h"
 #include "SqlLiteral.h"
 #include "SubscriberForm.h"
+#include "SubscriberTypeList.h"
 #include "TDataModule12.h"
 #include "TFrame4.h"
 
@@ -142,9 +143,8 @@ QPushButton *TFrame3::createButton(QWidget *parent, const char *name, const QStr
 void TFrame3::loadPreferences() {
     ClientDataSet &rows = subscribers();
     if (rows.isActive() && !rows.isEmpty())
-        m_context.data.CDSChargeSort->locate(
-            QStringLiteral("Feestatic"),
-            Value::text(rows.displayText(QStringLiteral("usertype")).trimmed()), true);
+        SubscriberTypeList::selectFeeRow(m_context.data,
+                                         rows.displayText(QStringLiteral("usertype")));
     Frame41->LoadClassTree();
 }
 
