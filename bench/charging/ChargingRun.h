@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "ClientRunOptions.h"
 #include "CurrentOperator.h"
 #include "LatencySeries.h"
 #include "LoginState.h"
@@ -31,14 +32,8 @@ namespace tvk::bench {
 // the status read again and the tree rebuilt; and the number of requests sent.
 class ChargingRun {
 public:
-    struct Options {
-        QString host = QStringLiteral("127.0.0.1");
-        quint16 port = 0;
+    struct Options : ClientRunOptions {
         QString operatorName = QStringLiteral("admin");
-        qint64 firstCard = 10001;
-        qint64 subscribers = 0;
-        int repetitions = 200;
-        int warmup = 20;
     };
 
     static constexpr const char *Series[] = {"to-receipt", "client-cpu", "waiting", "whole-click"};

@@ -6,6 +6,7 @@
 
 #include "ChargingRun.h"
 #include "ClientError.h"
+#include "ClientRunOptions.h"
 #include "WholeNumberOption.h"
 
 #include <QApplication>
@@ -24,63 +25,31 @@ void printError(const QString &message) {
     printProgramError("tvk-charging", message);
 }
 
-std::optional<qint64> wholeNumber(const QCommandLineParser &parser,
-                                  const QCommandLineOption &option, qint64 low, qint64 high,
-                                  qint64 fallback) {
-    return wholeNumberOption("tvk-charging", parser, option, low, high, fallback);
-}
-
 std::optional<ChargingRun::Options> parseArguments(const QCoreApplication &app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times viewing charges on the charging screen through a TVK server."));
     parser.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Server address (default 127.0.0.1)."),
-                                  QStringLiteral("ADDR"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption subscribers(
-        QStringLiteral("subscribers"),
-        QStringLiteral("Subscribers in the store (numbered from --first-card without gaps)."),
-        QStringLiteral("N"));
-    const QCommandLineOption firstCard(
-        QStringLiteral("first-card"),
-        QStringLiteral("Card number of the first subscriber (default 10001)."),
-        QStringLiteral("N"));
-    const QCommandLineOption repetitions(QStringLiteral("repetitions"),
-                                         QStringLiteral("Measured charges (default 200)."),
-                                         QStringLiteral("N"));
-    const QCommandLineOption warmup(QStringLiteral("warmup"),
-                                    QStringLiteral("Unmeasured charges first (default 20)."),
-                                    QStringLiteral("N"));
+    const ClientRunCommandLine commandLine(
+        "tvk-charging", parser,
+        {.fewestSubscribers = 1,
+         .highestFirstCard = 99'999'999,
+         .defaultRepetitions = 200,
+         .repetitionsHelp = QStringLiteral("Measured charges (default 200)."),
+         .warmupHelp = QStringLiteral("Unmeasured charges first (default 20).")});
     const QCommandLineOption operatorName(
         QStringLiteral("operator"),
         QStringLiteral("Operator name on the receipts (default admin)."), QStringLiteral("NAME"));
-    parser.addOptions({host, port, subscribers, firstCard, repetitions, warmup, operatorName});
+    parser.addOption(operatorName);
     parser.process(app);
 
+    const std::optional<ClientRunOptions> common = commandLine.read(parser);
+    if (!common)
+        return std::nullopt;
     ChargingRun::Options options;
-    if (parser.isSet(host))
-        options.host = parser.value(host);
+    static_cast<ClientRunOptions &>(options) = *common;
     if (parser.isSet(operatorName))
         options.operatorName = parser.value(operatorName);
-    const auto portNumber = wholeNumber(parser, port, 1, 65535, 0);
-    const auto count = wholeNumber(parser, subscribers, 1, 1'000'000'000, 0);
-    const auto first = wholeNumber(parser, firstCard, 1, 99'999'999, 10001);
-    const auto measured = wholeNumber(parser, repetitions, 1, 1'000'000, 200);
-    const auto unmeasured = wholeNumber(parser, warmup, 0, 1'000'000, 20);
-    if (!portNumber || !count || !first || !measured || !unmeasured)
-        return std::nullopt;
-    if (*portNumber == 0 || *count == 0) {
-        printError(QStringLiteral("--port and --subscribers are required"));
-        return std::nullopt;
-    }
-    options.port = quint16(*portNumber);
-    options.subscribers = *count;
-    options.firstCard = *first;
-    options.repetitions = int(*measured);
-    options.warmup = int(*unmeasured);
     return options;
 }
 

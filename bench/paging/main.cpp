@@ -5,6 +5,7 @@
 // pages cost the same wherever they are, so the ratio stays near 1.
 
 #include "ClientError.h"
+#include "ClientRunOptions.h"
 #include "PagingRun.h"
 #include "WholeNumberOption.h"
 
@@ -25,23 +26,10 @@ namespace {
 // The card numbers one position pages over: fifty pages.
 constexpr qint64 WindowSize = 1000;
 
-struct Settings {
-    QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 0;
-    qint64 firstCard = 10001;
-    qint64 subscribers = 0;
-    int repetitions = 500;
-    int warmup = 20;
-};
+using Settings = ClientRunOptions;
 
 void printError(const QString &message) {
     printProgramError("tvk-paging", message);
-}
-
-std::optional<qint64> wholeNumber(const QCommandLineParser &parser,
-                                  const QCommandLineOption &option, qint64 low, qint64 high,
-                                  qint64 fallback) {
-    return wholeNumberOption("tvk-paging", parser, option, low, high, fallback);
 }
 
 std::optional<Settings> parseArguments(const QCoreApplication &app) {
@@ -49,50 +37,16 @@ std::optional<Settings> parseArguments(const QCoreApplication &app) {
     parser.setApplicationDescription(
         QStringLiteral("Times the subscriber query's pages through a TVK server."));
     parser.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Server address (default 127.0.0.1)."),
-                                  QStringLiteral("ADDR"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption subscribers(QStringLiteral("subscribers"),
-                                         QStringLiteral("Subscribers in the store (numbered "
-                                                        "from --first-card without gaps)."),
-                                         QStringLiteral("N"));
-    const QCommandLineOption firstCard(
-        QStringLiteral("first-card"),
-        QStringLiteral("Card number of the first subscriber (default 10001)."),
-        QStringLiteral("N"));
-    const QCommandLineOption repetitions(
-        QStringLiteral("repetitions"),
-        QStringLiteral("Measured repetitions of the four pages per position (default 500)."),
-        QStringLiteral("N"));
-    const QCommandLineOption warmup(
-        QStringLiteral("warmup"),
-        QStringLiteral("Unmeasured repetitions per position first (default 20)."),
-        QStringLiteral("N"));
-    parser.addOptions({host, port, subscribers, firstCard, repetitions, warmup});
+    const ClientRunCommandLine commandLine(
+        "tvk-paging", parser,
+        {.fewestSubscribers = 3 * WindowSize,
+         .highestFirstCard = 2'000'000'000,
+         .defaultRepetitions = 500,
+         .repetitionsHelp =
+             QStringLiteral("Measured repetitions of the four pages per position (default 500)."),
+         .warmupHelp = QStringLiteral("Unmeasured repetitions per position first (default 20).")});
     parser.process(app);
-
-    Settings settings;
-    if (parser.isSet(host))
-        settings.host = parser.value(host);
-    const auto portNumber = wholeNumber(parser, port, 1, 65535, 0);
-    const auto count = wholeNumber(parser, subscribers, 3 * WindowSize, 1'000'000'000, 0);
-    const auto first = wholeNumber(parser, firstCard, 1, 2'000'000'000, 10001);
-    const auto measured = wholeNumber(parser, repetitions, 1, 1'000'000, 500);
-    const auto unmeasured = wholeNumber(parser, warmup, 0, 1'000'000, 20);
-    if (!portNumber || !count || !first || !measured || !unmeasured)
-        return std::nullopt;
-    if (*portNumber == 0 || *count == 0) {
-        printError(QStringLiteral("--port and --subscribers are required"));
-        return std::nullopt;
-    }
-    settings.port = quint16(*portNumber);
-    settings.subscribers = *count;
-    settings.firstCard = *first;
-    settings.repetitions = int(*measured);
-    settings.warmup = int(*unmeasured);
-    return settings;
+    return commandLine.read(parser);
 }
 
 std::vector<PagePosition> positions(const Settings &settings) {
