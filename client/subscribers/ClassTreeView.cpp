@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -100,6 +101,19 @@ void ClassTreeView::setFeeRow(ClientDataSet *chargeSort) {
 
 void ClassTreeView::setTotalLabel(QLabel *label) {
     m_totalLabel = label;
+}
+
+QLayout *ClassTreeView::createTotalLine(QWidget *owner, QLabel *&total) {
+    auto *caption = new QLabel(tr("月收视费总计："), owner);
+    caption->setObjectName(QStringLiteral("Label3"));
+    total = new QLabel(QStringLiteral("0"), owner);
+    total->setObjectName(QStringLiteral("Label2"));
+    setTotalLabel(total);
+
+    auto *line = new QHBoxLayout;
+    line->addWidget(caption);
+    line->addWidget(total, 1);
+    return line;
 }
 
 // ---- building ------------------------------------------------------------------------------

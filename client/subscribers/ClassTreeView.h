@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 
 namespace tvk::client {
 
@@ -55,6 +56,9 @@ public:
     // Where the fees come from and where their total is shown.
     void setFeeRow(ClientDataSet *chargeSort);
     void setTotalLabel(QLabel *label);
+    // The line under a tree: the caption "月收视费总计：" (Label3) and the total (Label2, given
+    // back in total), which this tree keeps up to date. Both widgets belong to owner.
+    QLayout *createTotalLine(QWidget *owner, QLabel *&total);
 
     // ---- building ----
     // A class node, not ticked, without a status image.

@@ -26,15 +26,7 @@ TFrame_ProgramTree::TFrame_ProgramTree(ScreenContext &context, QWidget *parent)
     TreeView1 = new ClassTreeView(ClassTreeView::Form::Status, this);
     TreeView1->setFeeRow(context.data.CDSChargeSort);
 
-    auto *totalCaption = new QLabel(tr("月收视费总计："), this);
-    totalCaption->setObjectName(QStringLiteral("Label3"));
-    Label2 = new QLabel(QStringLiteral("0"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    TreeView1->setTotalLabel(Label2);
-
-    auto *total = new QHBoxLayout;
-    total->addWidget(totalCaption);
-    total->addWidget(Label2, 1);
+    QLayout *total = TreeView1->createTotalLine(this, Label2);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
